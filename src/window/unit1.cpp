@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "entry/key_rules.h"
+#include "platform/fonts.h"
 #include "schematics/schematics.h"
 #include "window/commands.h"
 
@@ -87,10 +88,11 @@ TForm1::TForm1() : TForm("Form1") {
   Mode = 1;
   SetCaption("Quomira Ver. 1.0");
   SetOuterSize(481, 410);
+  SetFont(DesignFont());
   SetShowHint(false);
   CreateControls();
   ApplyTabOrder();
-  FormCreate();
+  OnCreate = [this](TComponent&) { FormCreate(); };
 }
 
 void TForm1::CreateControls() {

@@ -7,11 +7,21 @@
 // extended precision in the order written; a solved quantity is narrowed to
 // 32 bits once, at the end. Modes: 1 astable, 2 astable with steering diodes,
 // 3 monostable, 4 astable with Rb between the capacitor and pin 7.
+//
+// Faults are values, never traps: a zero divisor gives DivisionByZero, the
+// logarithm of a value that is not positive LogOfNonPositive (of a NaN,
+// NotFinite), a result beyond the 32-bit (duty and ratios: 64-bit) range
+// Overflow, a NaN result NotFinite; the first fault met wins. A mode outside
+// an operation's list has no formula and gives NotFinite. On any outcome but
+// Ok the value is not to be used (FixedDutyResistors keeps its pair for
+// NoSolution).
 
 // Frequency in hertz (modes 1, 2, 4) or the pulse period in seconds (mode 3).
+// Mode 4: NoOscillation unless 2·Rb < Ra, tested before anything else.
 Result<float> SolveFrequency(int mode, float ra, float rb, float c);
 
-// Capacitance in picofarads: the unit ranging starts from picofarads.
+// Capacitance in picofarads: the unit ranging starts from picofarads. Mode 4:
+// NoOscillation as in SolveFrequency.
 Result<float> SolveCapacitance(int mode, float ra, float rb, float f);
 
 // Ra or Rb in ohms; a negative value is returned as it is (the command
@@ -34,7 +44,9 @@ struct ResistorPair {
   float rb = 0;
   int passes = 0;  // bisection passes run in mode 4; 0 in modes 1 and 2
 };
-// Ra and Rb for a fixed duty ratio at a given C and f (modes 1, 2, 4).
+// Ra and Rb for a fixed duty ratio at a given C and f (modes 1, 2, 4). Mode 4
+// fixes Ra by the high time and bisects for Rb; NoSolution when the result
+// does not lie below Ra/2 (always so for an Ra that is not positive).
 Result<ResistorPair> FixedDutyResistors(int mode, float c, float f, float d);
 
 // L = ln((Rb − 2·Ra) / (2·Rb − Ra)), the log term of the mode-4 low time.

@@ -16,7 +16,9 @@ float ReadRb(std::string_view text, int unitIndex);
 float ReadC(std::string_view text, int unitIndex);
 float ReadFreq(std::string_view text, int unitIndex);
 // Duty ratio typed in percent, returned as a fraction of 1 when it lies in the
-// mode's range (1: 50 < d < 100, 2: 0 < d < 100, 3: none, 4: 25 <= d < 100).
+// mode's range (1: 50 < d < 100, 2: 0 < d < 100, 3: none, 4: 25 <= d < 100),
+// compared on the 32-bit percentage. A percentage too small for its fraction
+// to be held in 32 bits reads as kInvalid.
 float ReadDuty(std::string_view text, int mode);
 
 // Checks: true when the field is usable; otherwise shows the field's message

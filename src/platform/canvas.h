@@ -60,6 +60,9 @@ class TCanvas {
   std::function<void()> OnChange;
 
  private:
+  void Changed();
+  int PenWidth() const;  // widths below 1 draw one pixel wide, huge ones are capped
+
   QImage* surface_;
   TPoint pos_;
 };

@@ -20,3 +20,5 @@ QFont DesignFont() {
   font.setStyleStrategy(QFont::PreferDefault);
   return font;
 }
+
+QFont MessageFont() { return DesignFont(); }

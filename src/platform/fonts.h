@@ -14,3 +14,6 @@ void RegisterFontSubstitutions();
 
 // The design font at a character height of 12 pixels, regular style.
 QFont DesignFont();
+
+// The font of the message dialogs: the same Japanese face at the same size.
+QFont MessageFont();

@@ -1,10 +1,21 @@
+#include <QApplication>
+#include <QIcon>
+
 #include "platform/application.h"
 #include "window/unit1.h"
+
+// The executable's version record; `strings quomira | grep version` finds it.
+[[gnu::used]] static const char kVersionRecord[] = "Quomira version " QUOMIRA_VERSION;
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
   application.Initialize();
   application.SetTitle("Quomira");
+  QApplication::setApplicationVersion(QStringLiteral(QUOMIRA_VERSION));
+  // The 32 × 32 16-colour icon compiled in from data/quomira.qrc.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/quomira.png")));
+  // Lets Wayland compositors and task bars match the window to its menu entry.
+  QApplication::setDesktopFileName(QStringLiteral("io.github.quomira.Quomira"));
   application.CreateForm(Form1);
   return application.Run();
 }

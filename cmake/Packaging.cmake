@@ -1,0 +1,52 @@
+# Desktop integration, installation and the Debian package.
+# Included from the top level after the window target exists (GUI builds only).
+
+include(GNUInstallDirs)
+
+set(QUOMIRA_APP_ID io.github.quomira.Quomira)
+set(QUOMIRA_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+set(QUOMIRA_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+# The window icon the program carries: one 32 x 32 picture in 16 colours,
+# compiled into the executable so it needs no installed file to find it.
+set_property(TARGET quomira PROPERTY AUTORCC ON)
+target_sources(quomira PRIVATE ${QUOMIRA_DATA_DIR}/quomira.qrc)
+
+install(TARGETS quomira RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${QUOMIRA_DATA_DIR}/${QUOMIRA_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${QUOMIRA_DATA_DIR}/${QUOMIRA_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN LISTS QUOMIRA_ICON_SIZES)
+  install(FILES ${QUOMIRA_DATA_DIR}/icons/hicolor/${size}x${size}/apps/quomira.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${QUOMIRA_DATA_DIR}/icons/hicolor/scalable/apps/quomira.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# Debian package: quomira_1.0.0.0_amd64.deb. dpkg-shlibdeps works out the
+# library dependencies; the Japanese font is a run-time choice it cannot see.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quomira)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Quomira developers")
+set(CPACK_PACKAGE_CONTACT "The Quomira developers <quomira@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator for 555 timer circuits")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/quomira/quomira")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Lines kept under 80 columns: dpkg shows them as they stand.
+set(CPACK_PACKAGE_DESCRIPTION "Quomira computes the frequency, the duty ratio, the resistors and the
+capacitor of 555 timer circuits: the classic astable oscillator, the astable
+oscillator with steering diodes, the monostable pulse generator, and the
+astable oscillator with its resistor at the capacitor. Results are rounded
+to three or four significant digits in a fitting unit.
+
+The user interface is in Japanese.")
+include(CPack)

@@ -1,0 +1,283 @@
+#include "cli/designer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+#include "calc/timing.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The best combinations so far, best first.
+class TopList {
+ public:
+  explicit TopList(int size) : size_(std::max(size, 1)) {}
+
+  // The worst error a newcomer may have: a tie can still enter by its parts.
+  double Threshold() const {
+    return static_cast<int>(items_.size()) < size_ ? kInfinity : items_.back().worst;
+  }
+
+  void Offer(const Candidate& candidate) {
+    if (!std::isfinite(candidate.worst) || !(candidate.worst <= Threshold())) return;
+    items_.insert(std::upper_bound(items_.begin(), items_.end(), candidate, RanksBefore),
+                  candidate);
+    if (static_cast<int>(items_.size()) > size_) items_.pop_back();
+  }
+
+  std::vector<Candidate> Take() { return std::move(items_); }
+
+ private:
+  int size_;
+  std::vector<Candidate> items_;
+};
+
+// The figures of one row of combinations (one capacitor and one Ra, or in
+// mode 3 one capacitor), each worked out at most once.
+class RowCache {
+ public:
+  explicit RowCache(size_t size) : entries_(size), stamps_(size, 0) {}
+
+  void NextRow() { ++row_; }
+
+  template <typename Make>
+  const Candidate& Get(int i, Make make) {
+    if (stamps_[i] != row_) {
+      entries_[i] = make(i);
+      stamps_[i] = row_;
+    }
+    return entries_[i];
+  }
+
+ private:
+  std::vector<Candidate> entries_;
+  std::vector<unsigned> stamps_;
+  unsigned row_ = 0;
+};
+
+// The first index of [lo, hi) where `holds` is true (hi when none), `holds`
+// being false and then true over the range. It starts at the hint and
+// gallops outward, so a good hint costs two evaluations.
+template <typename Holds>
+int FirstTrue(int lo, int hi, int hint, Holds holds) {
+  if (lo >= hi) return hi;
+  hint = std::clamp(hint, lo, hi - 1);
+  int below;  // holds(below) is false, or below == lo - 1
+  int above;  // holds(above) is true, or above == hi
+  if (holds(hint)) {
+    above = hint;
+    below = hint - 1;
+    for (int step = 2; below >= lo && holds(below); step *= 2) {
+      above = below;
+      below = above - step;
+    }
+    below = std::max(below, lo - 1);
+  } else {
+    below = hint;
+    above = hint + 1;
+    for (int step = 2; above < hi && !holds(above); step *= 2) {
+      below = above;
+      above = below + step;
+    }
+    above = std::min(above, hi);
+  }
+  while (above - below > 1) {
+    const int middle = below + (above - below) / 2;
+    if (holds(middle))
+      above = middle;
+    else
+      below = middle;
+  }
+  return above;
+}
+
+int IndexOfValue(const std::vector<float>& values, double value, int count) {
+  if (!std::isfinite(value)) return value > 0 ? count : 0;
+  return static_cast<int>(std::lower_bound(values.begin(), values.begin() + count, value,
+                                           [](float v, double x) { return v < x; }) -
+                          values.begin());
+}
+
+// Over a row, the worst error falls until `split` and rises from there on;
+// offers the row's combinations best first, outward from the split, while
+// they can still enter the list.
+template <typename At>
+void OfferOutward(int split, int count, At at, TopList& list) {
+  int left = split - 1;
+  int right = split;
+  for (;;) {
+    const double threshold = list.Threshold();
+    const bool takeLeft = left >= 0 && at(left).worst <= threshold;
+    const bool takeRight = right < count && at(right).worst <= threshold;
+    if (!takeLeft && !takeRight) return;
+    if (takeLeft && (!takeRight || at(left).worst <= at(right).worst))
+      list.Offer(at(left--));
+    else
+      list.Offer(at(right++));
+  }
+}
+
+// The ratio Rb/Ra that gives a duty ratio d (a fraction) in an astable mode,
+// from the relations behind the formulas; a starting point for the search only.
+double RatioForDuty(int mode, double d) {
+  if (mode == 1) return (1 - d) / (2 * d - 1);
+  if (mode == 2) return (1 - d) / d;
+  // Mode 4: the duty ratio falls from 1 to 0 while Rb/Ra runs from 0 to 1/2.
+  const double ln2 = std::log(2.0);
+  double low = 0, high = 0.5;
+  for (int pass = 0; pass < 60; ++pass) {
+    const double x = (low + high) / 2;
+    const double duty = ln2 / (ln2 + std::log((2 - x) / (1 - 2 * x)) * x / (1 + x));
+    (duty > d ? low : high) = x;
+  }
+  return (low + high) / 2;
+}
+
+void SearchAstable(const DesignTarget& target, const DesignSpace& space, TopList& list) {
+  const int mode = target.mode;
+  const int raCount = static_cast<int>(space.ra.size());
+  const int rbCount = static_cast<int>(space.rb.size());
+  const double ln2 = std::log(2.0);
+  const double dutyRatio = target.duty ? RatioForDuty(mode, *target.duty / 100) : 0;
+  RowCache cache(space.rb.size());
+
+  for (int ci = 0; ci < static_cast<int>(space.c.size()); ++ci) {
+    const float c = space.c[ci];
+    // 1/(ln2·f·C): Ra + 2·Rb in mode 1, Ra + Rb in mode 2.
+    const double sum = 1 / (ln2 * target.timing * c);
+    int timingHint = rbCount / 2;
+    bool rowSearched = false;
+    for (int ai = 0; ai < raCount; ++ai) {
+      const float ra = space.ra[ai];
+      // Mode 4 oscillates only while 2·Rb < Ra.
+      const int count = mode == 4 ? static_cast<int>(std::partition_point(
+                                        space.rb.begin(), space.rb.end(),
+                                        [ra](float rb) { return 2 * rb < ra; }) -
+                                    space.rb.begin())
+                                  : rbCount;
+      if (count == 0) continue;
+      cache.NextRow();
+      auto at = [&](int i) -> const Candidate& {
+        return cache.Get(i, [&](int j) {
+          Candidate x = Evaluate(target, ra, space.rb[j], c);
+          x.ra = ai, x.rb = j, x.c = ci;
+          return x;
+        });
+      };
+
+      // The frequency falls as Ra or Rb grows. When the row's highest is
+      // already too low, so is every row of a larger Ra; and when that holds
+      // for the first row of this capacitor, for every larger capacitor too.
+      const double threshold = list.Threshold();
+      if (at(0).timingError <= 0 && -at(0).timingError > threshold) {
+        if (!rowSearched) return;
+        break;
+      }
+      rowSearched = true;
+      if (at(count - 1).timingError > threshold) continue;
+
+      if (mode == 1) timingHint = IndexOfValue(space.rb, (sum - ra) / 2, count);
+      if (mode == 2) timingHint = IndexOfValue(space.rb, sum - ra, count);
+      const int timingCross = FirstTrue(0, count, timingHint,
+                                        [&](int i) { return at(i).timingError <= 0; });
+      timingHint = timingCross;  // mode 4: the next Ra crosses at a smaller Rb
+      int split = timingCross;
+      if (target.duty) {
+        const int dutyCross = FirstTrue(0, count, IndexOfValue(space.rb, ra * dutyRatio, count),
+                                        [&](int i) { return at(i).dutyError <= 0; });
+        // Between the two crossings one error rises while the other falls;
+        // the worst of them bottoms out where they meet.
+        const int lo = std::min(timingCross, dutyCross);
+        const int hi = std::max(timingCross, dutyCross);
+        const bool timingFirst = timingCross <= dutyCross;
+        split = FirstTrue(lo, hi, lo, [&](int i) {
+          const double t = std::fabs(at(i).timingError);
+          const double d = std::fabs(at(i).dutyError);
+          return timingFirst ? t >= d : d >= t;
+        });
+      }
+      OfferOutward(split, count, at, list);
+    }
+  }
+}
+
+void SearchMonostable(const DesignTarget& target, const DesignSpace& space, TopList& list) {
+  const int count = static_cast<int>(space.ra.size());
+  if (count == 0) return;
+  const double ln3 = std::log(3.0);
+  RowCache cache(space.ra.size());
+  for (int ci = 0; ci < static_cast<int>(space.c.size()); ++ci) {
+    const float c = space.c[ci];
+    cache.NextRow();
+    auto at = [&](int i) -> const Candidate& {
+      return cache.Get(i, [&](int j) {
+        Candidate x = Evaluate(target, space.ra[j], 0, c);
+        x.ra = j, x.c = ci;
+        return x;
+      });
+    };
+    // The period rises with Ra and with C.
+    const double threshold = list.Threshold();
+    if (at(0).timingError >= 0 && at(0).timingError > threshold) return;
+    if (-at(count - 1).timingError > threshold) continue;
+    const int hint = IndexOfValue(space.ra, target.timing / (ln3 * c), count);
+    const int cross = FirstTrue(0, count, hint, [&](int i) { return at(i).timingError >= 0; });
+    OfferOutward(cross, count, at, list);
+  }
+}
+
+}  // namespace
+
+bool RanksBefore(const Candidate& a, const Candidate& b) {
+  if (a.worst != b.worst) return a.worst < b.worst;
+  return std::tie(a.c, a.ra, a.rb) < std::tie(b.c, b.ra, b.rb);
+}
+
+Candidate Evaluate(const DesignTarget& target, float ra, float rb, float c) {
+  Candidate x;
+  x.worst = kInfinity;
+  const Result<float> timing = SolveFrequency(target.mode, ra, rb, c);
+  if (!timing.ok()) return x;
+  x.timing = timing.value;
+  x.timingError = (static_cast<double>(timing.value) - target.timing) / target.timing;
+  double worst = std::fabs(x.timingError);
+  if (target.mode != 3) {
+    const Result<double> duty = DutyPercent(target.mode, ra, rb);
+    if (!duty.ok()) return x;
+    x.duty = duty.value;
+    if (target.duty) {
+      x.dutyError = (duty.value - *target.duty) / *target.duty;
+      worst = std::max(worst, std::fabs(x.dutyError));
+    }
+  }
+  x.worst = worst;
+  return x;
+}
+
+std::vector<Candidate> DesignSearch(const DesignTarget& target, const DesignSpace& space,
+                                    int top) {
+  TopList list(top);
+  if (target.mode == 3)
+    SearchMonostable(target, space, list);
+  else
+    SearchAstable(target, space, list);
+  return list.Take();
+}
+
+std::vector<Candidate> ExhaustiveSearch(const DesignTarget& target, const DesignSpace& space,
+                                        int top) {
+  TopList list(top);
+  const int rbCount = target.mode == 3 ? 1 : static_cast<int>(space.rb.size());
+  for (int ci = 0; ci < static_cast<int>(space.c.size()); ++ci)
+    for (int ai = 0; ai < static_cast<int>(space.ra.size()); ++ai)
+      for (int bi = 0; bi < rbCount; ++bi) {
+        const float rb = target.mode == 3 ? 0 : space.rb[bi];
+        Candidate x = Evaluate(target, space.ra[ai], rb, space.c[ci]);
+        x.ra = ai, x.rb = target.mode == 3 ? -1 : bi, x.c = ci;
+        list.Offer(x);
+      }
+  return list.Take();
+}

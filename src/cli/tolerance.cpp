@@ -1,0 +1,49 @@
+#include "cli/tolerance.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "calc/extended.h"
+#include "calc/timing.h"
+
+namespace {
+
+float Corner(float value, double tolerance, bool high) {
+  const Extended factor = high ? 1 + static_cast<Extended>(tolerance)
+                               : 1 - static_cast<Extended>(tolerance);
+  return static_cast<float>(value * factor);
+}
+
+}  // namespace
+
+ToleranceSpread SpreadOverTolerances(int mode, float ra, float rb, float c,
+                                     double resistorTolerance, double capacitorTolerance) {
+  ToleranceSpread spread;
+  spread.timingMin = std::numeric_limits<float>::infinity();
+  spread.timingMax = -spread.timingMin;
+  spread.dutyMin = std::numeric_limits<double>::infinity();
+  spread.dutyMax = -spread.dutyMin;
+  const int rbCorners = mode == 3 ? 1 : 2;
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < rbCorners; ++b)
+      for (int k = 0; k < 2; ++k) {
+        ++spread.corners;
+        const float cornerRa = Corner(ra, resistorTolerance, a);
+        const float cornerRb = mode == 3 ? 0 : Corner(rb, resistorTolerance, b);
+        const float cornerC = Corner(c, capacitorTolerance, k);
+        const Result<float> timing = SolveFrequency(mode, cornerRa, cornerRb, cornerC);
+        Result<double> duty;
+        if (mode != 3 && timing.ok()) duty = DutyPercent(mode, cornerRa, cornerRb);
+        if (!timing.ok() || !duty.ok()) {
+          ++spread.failing;
+          continue;
+        }
+        spread.timingMin = std::min(spread.timingMin, timing.value);
+        spread.timingMax = std::max(spread.timingMax, timing.value);
+        if (mode != 3) {
+          spread.dutyMin = std::min(spread.dutyMin, duty.value);
+          spread.dutyMax = std::max(spread.dutyMax, duty.value);
+        }
+      }
+  return spread;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// How far a circuit's figures can stray when each part lies anywhere within
+// its tolerance. The frequency (period) and the duty ratio move steadily with
+// each part, so their extremes lie at the corners: every part at its low or
+// its high limit.
+struct ToleranceSpread {
+  float timingMin = 0;  // hertz, or seconds in mode 3
+  float timingMax = 0;
+  double dutyMin = 0;   // percent; modes 1, 2, 4
+  double dutyMax = 0;
+  int corners = 0;      // corners weighed
+  int failing = 0;      // corners the formulas refuse (mode 4 stops oscillating)
+};
+
+// Tolerances as fractions (0.01 for 1 %). Mode 3 ignores rb.
+ToleranceSpread SpreadOverTolerances(int mode, float ra, float rb, float c,
+                                     double resistorTolerance, double capacitorTolerance);

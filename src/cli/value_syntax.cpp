@@ -1,0 +1,281 @@
+#include "cli/value_syntax.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "entry/number_syntax.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the longest leading part of s that has the shape of a number:
+// blanks, sign, digits, point, digits, and an exponent only when digits follow
+// it (so "2E" leaves the "E" for the suffix).
+size_t NumberLength(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && IsDigit(s[j])) {
+      while (j < s.size() && IsDigit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
+// A suffix that picks a unit of the field.
+struct Unit {
+  std::string suffix;
+  int index;
+};
+
+// A suffix whose unit the field lacks: the value is respelt by moving the
+// point and writing the field's nearest unit.
+struct Respelling {
+  std::string suffix;
+  int shift;
+  std::string_view spelling;  // suffix of the respelt value
+  std::string_view reason;
+};
+
+constexpr std::string_view kOhmSign = "\u2126";   // Ω, the ohm sign
+constexpr std::string_view kOmega = "\u03A9";     // Ω, as the window writes it
+constexpr std::string_view kMicro = "\u00B5";     // µ, the micro sign
+constexpr std::string_view kMu = "\u03BC";        // μ, as the window writes it
+
+// Every way of writing a multiplier followed by one of the unit words.
+std::vector<Unit> Spell(const std::vector<Unit>& multipliers,
+                        const std::vector<std::string_view>& words) {
+  std::vector<Unit> units;
+  for (const Unit& m : multipliers)
+    for (std::string_view w : words) units.push_back({m.suffix + std::string(w), m.index});
+  return units;
+}
+
+struct Grammar {
+  std::vector<Unit> units;
+  std::vector<Unit> codeLetters;  // "4k7": the letter stands for the point
+  std::vector<std::string_view> codeWords;  // unit words allowed after "4k7"
+  std::vector<Respelling> respellings;
+  std::string_view accepted;      // for messages
+};
+
+Grammar MakeGrammar(Quantity quantity) {
+  const std::vector<std::string_view> ohms{"", kOmega, kOhmSign, "ohm", "ohms", "Ohm"};
+  const std::vector<std::string_view> farads{"", "F", "f"};
+  const std::vector<std::string_view> hertz{"", "Hz", "hz"};
+  switch (quantity) {
+    case Quantity::Resistance: {
+      Grammar g;
+      g.units = Spell({{"", 0}, {"k", 1}, {"K", 1}, {"M", 2}, {"meg", 2}, {"MEG", 2}}, ohms);
+      g.units.push_back({"R", 0});
+      g.codeLetters = {{"R", 0}, {"k", 1}, {"K", 1}, {"M", 2}};
+      g.codeWords = ohms;
+      for (std::string_view w : ohms) {
+        g.respellings.push_back({"m" + std::string(w), -3, "", "the resistor fields have no milliohm unit"});
+        g.respellings.push_back({"G" + std::string(w), 3, "M", "the resistor fields go up to MΩ"});
+      }
+      g.accepted = "ohms, k or M (470, 4.7k, 4k7, 100R, 2.2M)";
+      return g;
+    }
+    case Quantity::Capacitance: {
+      Grammar g;
+      const std::vector<Unit> prefixes{{"p", 0}, {"P", 0}, {"n", 1},
+                                       {"N", 1}, {"u", 2}, {"U", 2},
+                                       {std::string(kMicro), 2}, {std::string(kMu), 2}, {"m", 3}};
+      g.units = Spell(prefixes, farads);
+      g.codeLetters = prefixes;
+      g.codeWords = farads;
+      g.accepted = "p, n, u (µ) or m (100p, 4.7n, 4n7, 0.1u, 100nF)";
+      return g;
+    }
+    case Quantity::Frequency: {
+      Grammar g;
+      g.units = Spell({{"", 0}, {"k", 1}, {"K", 1}, {"M", 2}}, hertz);
+      g.units.push_back({"s", 3});
+      g.units.push_back({"sec", 3});
+      g.respellings = {{"mHz", -3, "", "the frequency field has no millihertz unit"},
+                       {"GHz", 3, "M", "the frequency field goes up to MHz"},
+                       {"G", 3, "M", "the frequency field goes up to MHz"},
+                       {"ms", -3, "s", "a period is entered in seconds"},
+                       {"us", -6, "s", "a period is entered in seconds"},
+                       {"\u00B5s", -6, "s", "a period is entered in seconds"},
+                       {"\u03BCs", -6, "s", "a period is entered in seconds"},
+                       {"ns", -9, "s", "a period is entered in seconds"}};
+      g.accepted = "Hz, k, M or s (687, 1k, 1kHz, 1.5MHz, 0.001s)";
+      return g;
+    }
+    case Quantity::Period: {
+      Grammar g;
+      g.units = {{"", 3}, {"s", 3}, {"sec", 3}};
+      g.respellings = {{"ms", -3, "s", "the period field takes seconds only"},
+                       {"us", -6, "s", "the period field takes seconds only"},
+                       {"\u00B5s", -6, "s", "the period field takes seconds only"},
+                       {"\u03BCs", -6, "s", "the period field takes seconds only"},
+                       {"ns", -9, "s", "the period field takes seconds only"}};
+      g.accepted = "seconds (0.001 or 0.001s)";
+      return g;
+    }
+    case Quantity::Duty: {
+      Grammar g;
+      g.units = {{"", -1}, {"%", -1}};
+      g.accepted = "percent (60 or 60%)";
+      return g;
+    }
+  }
+  return {};
+}
+
+const Grammar& GrammarOf(Quantity quantity) {
+  static const Grammar grammars[] = {
+      MakeGrammar(Quantity::Resistance), MakeGrammar(Quantity::Capacitance),
+      MakeGrammar(Quantity::Frequency), MakeGrammar(Quantity::Period),
+      MakeGrammar(Quantity::Duty)};
+  return grammars[static_cast<int>(quantity)];
+}
+
+EntryReading Refuse(std::string_view argument, const std::string& why) {
+  EntryReading r;
+  r.error = "'" + std::string(argument) + "' " + why;
+  return r;
+}
+
+EntryReading Accept(std::string text, int index) {
+  EntryReading r;
+  r.ok = true;
+  r.entry = {std::move(text), index};
+  return r;
+}
+
+// "4k7" → "4.7" with KΩ; "4n7F" → "4.7" with nF. The letter takes the place
+// of the decimal point, as on schematics and part markings.
+bool ReadPartCode(const Grammar& g, std::string_view argument, EntryReading& out) {
+  size_t i = 0;
+  if (i < argument.size() && (argument[i] == '+' || argument[i] == '-')) ++i;
+  const size_t intStart = i;
+  while (i < argument.size() && IsDigit(argument[i])) ++i;
+  if (i == intStart) return false;
+  const std::string_view head = argument.substr(0, i);
+  const std::string_view rest = argument.substr(i);
+  for (const Unit& letter : g.codeLetters) {
+    if (!rest.starts_with(letter.suffix)) continue;
+    std::string_view tail = rest.substr(letter.suffix.size());
+    size_t j = 0;
+    while (j < tail.size() && IsDigit(tail[j])) ++j;
+    if (j == 0) continue;
+    const std::string_view word = tail.substr(j);
+    if (std::find(g.codeWords.begin(), g.codeWords.end(), word) == g.codeWords.end()) continue;
+    out = Accept(std::string(head) + "." + std::string(tail.substr(0, j)), letter.index);
+    return true;
+  }
+  return false;
+}
+
+// A capacitance without a prefix is in farads, which the C field does not
+// offer: name the value in the unit the window itself would show it in.
+std::string FaradRespelling(std::string_view number) {
+  const Extended farads = ParseNumber(number).value;
+  const Extended size = farads < 0 ? -farads : farads;
+  struct Choice {
+    Extended below;
+    int shift;
+    const char* letter;
+  };
+  constexpr Choice choices[] = {{1e-9L, 12, "p"}, {1e-6L, 9, "n"}, {1e-3L, 6, "u"}};
+  for (const Choice& c : choices)
+    if (size < c.below) return ShiftPoint(number, c.shift) + c.letter;
+  return ShiftPoint(number, 3) + "m";
+}
+
+}  // namespace
+
+EntryReading ReadEntry(Quantity quantity, std::string_view argument) {
+  const Grammar& g = GrammarOf(quantity);
+  if (argument.empty()) return Refuse(argument, "is empty; give " + std::string(g.accepted));
+
+  EntryReading code;
+  if (ReadPartCode(g, argument, code)) return code;
+
+  const size_t length = NumberLength(argument);
+  const std::string_view number = argument.substr(0, length);
+  const std::string_view suffix = argument.substr(length);
+  if (!ParseNumber(number).isNumber)
+    return Refuse(argument, "is not a number; give " + std::string(g.accepted));
+
+  for (const Unit& unit : g.units)
+    if (suffix == unit.suffix) return Accept(std::string(number), unit.index);
+  if (quantity == Quantity::Capacitance && (suffix.empty() || suffix == "F"))
+    return Refuse(argument, "needs a unit: the C field has pF, nF, μF and mF but no farads; "
+                            "write " + FaradRespelling(number));
+  for (const Respelling& r : g.respellings)
+    if (suffix == r.suffix)
+      return Refuse(argument, "cannot be entered: " + std::string(r.reason) + "; write " +
+                                  ShiftPoint(number, r.shift) + std::string(r.spelling));
+  if (quantity == Quantity::Period)
+    for (const Unit& unit : GrammarOf(Quantity::Frequency).units)
+      if (suffix == unit.suffix)
+        return Refuse(argument, "is a frequency; the period takes seconds (use --freq for a "
+                                "frequency)");
+  return Refuse(argument, "has an unknown unit '" + std::string(suffix) + "'; give " +
+                              std::string(g.accepted));
+}
+
+std::string ShiftPoint(std::string_view number, int shift) {
+  size_t i = 0;
+  while (i < number.size() && number[i] == ' ') ++i;
+  bool negative = false;
+  if (i < number.size() && (number[i] == '+' || number[i] == '-')) negative = number[i++] == '-';
+  std::string digits;
+  long point = 0;  // position of the decimal point within digits
+  while (i < number.size() && IsDigit(number[i])) digits += number[i++];
+  point = static_cast<long>(digits.size());
+  if (i < number.size() && number[i] == '.') {
+    ++i;
+    while (i < number.size() && IsDigit(number[i])) digits += number[i++];
+  }
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-'))
+      negativeExponent = number[i++] == '-';
+    long exponent = 0;
+    while (i < number.size() && IsDigit(number[i]))
+      exponent = std::min(exponent * 10 + (number[i++] - '0'), 100000L);
+    point += negativeExponent ? -exponent : exponent;
+  }
+  point += shift;
+
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return "0";
+  point -= static_cast<long>(first);
+  digits.erase(0, first);
+  const std::string sign = negative ? "-" : "";
+  if (point > 30 || point < -30) {
+    // Keep a huge or tiny value readable: d.ddd e exponent.
+    digits.erase(digits.find_last_not_of('0') + 1);
+    std::string text = sign + digits.substr(0, 1);
+    if (digits.size() > 1) text += "." + digits.substr(1);
+    return text + "e" + std::to_string(point - 1);
+  }
+  if (point <= 0) {
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return sign + "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+  }
+  if (static_cast<size_t>(point) >= digits.size())
+    return sign + digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+  std::string whole = digits.substr(0, static_cast<size_t>(point));
+  std::string fraction = digits.substr(static_cast<size_t>(point));
+  fraction.erase(fraction.find_last_not_of('0') + 1);
+  return sign + whole + (fraction.empty() ? "" : "." + fraction);
+}

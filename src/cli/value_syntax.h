@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What a command-line value is typed for. Each maps onto one field of the
+// window and its unit selector.
+enum class Quantity { Resistance, Capacitance, Frequency, Period, Duty };
+
+// A value as the window would hold it: the field's text and the selector's
+// index (-1 for the duty field, which has no selector). The number in front of
+// a suffix goes into the text unchanged, so reading it gives exactly what
+// typing that number with that unit into the window gives.
+struct FieldEntry {
+  std::string text;
+  int unitIndex = -1;
+};
+
+// The outcome of reading one argument: an entry, or an English explanation of
+// what is wrong with it (with the spelling to use instead where there is one).
+struct EntryReading {
+  bool ok = false;
+  FieldEntry entry;
+  std::string error;
+};
+
+// Reads an engineer's spelling of a value: "4.7k", "4k7", "100R", "2.2M",
+// "100n", "0.1uF", "4n7", "1kHz", "0.001s", "60%". A suffix only chooses one
+// of the window's units (Ω KΩ MΩ, pF nF μF mF, Hz KHz MHz sec); a value that
+// needs a unit the window lacks (farads, milliohms, milliseconds, …) is
+// refused with its spelling in the window's units.
+EntryReading ReadEntry(Quantity quantity, std::string_view argument);
+
+// The decimal text of number·10^shift, formed by moving the decimal point of
+// a number text that ParseNumber accepts ("1e-7", 6 → "0.1"). Exact: no
+// binary rounding is involved. Far outside ±30 digits it keeps an exponent.
+std::string ShiftPoint(std::string_view number, int shift);

@@ -1,0 +1,26 @@
+#include "platform/button.h"
+
+#include <QPushButton>
+
+#include "platform/form.h"
+
+namespace {
+QPushButton* Push(QWidget* widget) { return static_cast<QPushButton*>(widget); }
+}  // namespace
+
+TButton::TButton(TForm* owner, std::string name)
+    : TControl(owner, std::move(name), new QPushButton(owner->Widget())) {
+  // Outside a dialog Qt ignores Enter on a focused button; here it presses it.
+  Push(Widget())->setAutoDefault(true);
+  QObject::connect(Push(Widget()), &QPushButton::clicked, [this] { Fire(OnClick, *this); });
+}
+
+std::string TButton::Caption() const { return Push(Widget())->text().toStdString(); }
+
+void TButton::SetCaption(const std::string& caption) {
+  Push(Widget())->setText(QString::fromStdString(caption));
+}
+
+void TButton::Click() {
+  if (Enabled() && Visible()) Fire(OnClick, *this);
+}

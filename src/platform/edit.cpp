@@ -1,0 +1,141 @@
+#include "platform/edit.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <limits>
+
+#include "platform/form.h"
+
+namespace {
+
+bool IsTypeable(char32_t c) { return c >= 0x20 && c != 0x7F && QChar::isPrint(c); }
+
+// The character a key press types, for the keys that type control characters;
+// 0 for keys that type nothing or only printable text.
+char32_t ControlCharacter(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  const bool ctrl = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
+  const int key = event.key();
+  switch (key) {
+    case Qt::Key_Backspace:
+      return ctrl ? 0x7F : 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return ctrl ? 10 : 13;
+    case Qt::Key_Escape:
+      return 27;
+    default:
+      break;
+  }
+  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<char32_t>(key - Qt::Key_A + 1);
+  return 0;
+}
+
+}  // namespace
+
+class TEdit::View : public QLineEdit {
+ public:
+  View(TEdit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit) {
+    setMaxLength(std::numeric_limits<int>::max());
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (const char32_t c = ControlCharacter(*event)) {
+      const char32_t key = edit_.Filter(c);
+      if (key == c) {
+        QLineEdit::keyPressEvent(event);  // the key's own effect (Ctrl+V pastes …)
+      } else {
+        // Discarded (or replaced): the form never sees it either, so a
+        // discarded Enter can't reach a default button.
+        event->accept();
+        Type(key);
+      }
+      return;
+    }
+    const bool ctrl = event->modifiers() == Qt::ControlModifier ||
+                      event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    const QString text = event->text();
+    if (ctrl || text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) {
+          return c.isSurrogate() || IsTypeable(c.unicode());
+        })) {
+      QLineEdit::keyPressEvent(event);  // navigation, Delete, Tab, shortcuts
+      return;
+    }
+    const QString kept = FilterText(text);
+    if (kept == text) {
+      QLineEdit::keyPressEvent(event);
+    } else {
+      event->accept();
+      if (!kept.isEmpty()) insert(kept);
+    }
+  }
+
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    if (event->commitString().isEmpty()) {
+      QLineEdit::inputMethodEvent(event);
+      return;
+    }
+    const QString kept = FilterText(event->commitString());
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    // A commit whose characters were all discarded replaces nothing either.
+    if (!kept.isEmpty())
+      filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->accept();
+  }
+
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    // Qt keeps a partial selection on Tab; entering a field selects all of it.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+      selectAll();
+  }
+
+ private:
+  QString FilterText(const QString& text) {
+    QString kept;
+    for (const char32_t c : text.toUcs4()) {
+      const char32_t key = edit_.Filter(c);
+      if (IsTypeable(key)) kept += QString::fromUcs4(&key, 1);
+    }
+    return kept;
+  }
+
+  // The effect of a character put in place of the typed one.
+  void Type(char32_t key) {
+    if (key == 8)
+      backspace();
+    else if (IsTypeable(key))
+      insert(QString::fromUcs4(&key, 1));
+  }
+
+  TEdit& edit_;
+};
+
+TEdit::TEdit(TForm* owner, std::string name)
+    : TControl(owner, std::move(name), new View(*this, owner->Widget())),
+      view_(static_cast<View*>(Widget())) {}
+
+std::string TEdit::Text() const { return view_->text().toStdString(); }
+
+void TEdit::SetText(const std::string& text) {
+  const QSignalBlocker quiet(view_);
+  view_->setText(QString::fromStdString(text));
+}
+
+void TEdit::SetFocus() {
+  TControl::SetFocus();
+  SelectAll();
+}
+
+void TEdit::SelectAll() { view_->selectAll(); }
+
+char32_t TEdit::Filter(char32_t key) {
+  Fire(OnKeyPress, *this, key);
+  return key;
+}

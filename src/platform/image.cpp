@@ -1,0 +1,74 @@
+#include "platform/image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/form.h"
+
+class TImage::View : public QWidget {
+ public:
+  View(TImage& image, QWidget* parent) : QWidget(parent), image_(image) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    // Above a device pixel ratio of 1 the copy is scaled; sampling the nearest
+    // pixel keeps the one-pixel lines of the drawings crisp.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QPoint(0, 0), image_.surface_);
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    pressed_ = event->button() == Qt::LeftButton;
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click) Fire(image_.OnClick, image_);
+  }
+
+ private:
+  TImage& image_;
+  bool pressed_ = false;
+};
+
+TImage::TImage(TForm* owner, std::string name)
+    : TControl(owner, std::move(name), new View(*this, owner->Widget())) {
+  FitSurface();
+}
+
+TImage::~TImage() = default;
+
+void TImage::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+  FitSurface();
+}
+
+TCanvas& TImage::Canvas() {
+  FitSurface();
+  if (!canvas_) {
+    canvas_ = std::make_unique<TCanvas>(&surface_);
+    canvas_->OnChange = [this] { Widget()->update(); };
+  }
+  return *canvas_;
+}
+
+// The surface follows the picture's size; what was drawn stays in place.
+void TImage::FitSurface() {
+  const QSize size(std::max(Width(), 1), std::max(Height(), 1));
+  if (surface_.size() == size) return;
+  QImage surface(size, QImage::Format_RGB32);
+  surface.fill(Qt::white);
+  if (!surface_.isNull()) {
+    QPainter painter(&surface);
+    painter.drawImage(QPoint(0, 0), surface_);
+  }
+  surface_ = std::move(surface);
+  Widget()->update();
+}

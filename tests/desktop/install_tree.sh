@@ -1,0 +1,41 @@
+#!/bin/sh
+# install_tree.sh CMAKE BUILD_DIR STAGE_DIR APP_ID
+# Installs the build into a scratch prefix and checks that the menu entry, the
+# AppStream metadata, the icons and the program refer to one another.
+set -u
+cmake=$1 build=$2 stage=$3 id=$4
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+
+rm -rf "$stage"
+"$cmake" --install "$build" --prefix "$stage" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+
+desktop=$stage/share/applications/$id.desktop
+metainfo=$stage/share/metainfo/$id.metainfo.xml
+[ -f "$desktop" ] || bad "no $desktop"
+[ -f "$metainfo" ] || bad "no $metainfo"
+[ $fail -eq 0 ] || exit 1
+
+# The entry starts the installed program by name.
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$stage/bin/$exec_name" ] || bad "Exec=$exec_name is not an installed program"
+
+# Every hicolor size holds the entry's icon, at the size its folder names.
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }'; }
+for size in 16 22 24 32 48 64 128 256; do
+  png=$stage/share/icons/hicolor/${size}x${size}/apps/$icon.png
+  if [ ! -f "$png" ]; then bad "no $png"; continue; fi
+  got=$(png_size "$png")
+  [ "$got" = "${size}x${size}" ] || bad "$png is $got"
+done
+[ -f "$stage/share/icons/hicolor/scalable/apps/$icon.svg" ] || bad "no scalable $icon.svg"
+
+# The metadata names the same component and launches this entry.
+grep -q "<id>$id</id>" "$metainfo" || bad "metainfo id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+  || bad "metainfo does not launch $id.desktop"
+grep -q "<binary>$exec_name</binary>" "$metainfo" || bad "metainfo does not provide $exec_name"
+
+[ $fail -eq 0 ] && echo "install tree complete: $(find "$stage" -type f | wc -l) files"
+exit $fail

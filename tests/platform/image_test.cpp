@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include "platform/controls.h"
+#include "platform/form_fixture.h"
+
+namespace {
+
+class ImageTest : public FormTest {
+ protected:
+  ImageTest() {
+    image = new TImage(&form, "Image1");
+    image->SetBounds(16, 8, 137, 153);
+  }
+
+  void Draw() {
+    TCanvas& canvas = image->Canvas();
+    canvas.Pen.Color = clRed;
+    canvas.MoveTo(10, 20);
+    canvas.LineTo(60, 20);
+    canvas.Rectangle(30, 40, 90, 100);
+  }
+
+  // The widget as painted, at a given device pixel ratio.
+  QImage Painted(qreal ratio) const {
+    QImage target(QSize(137, 153) * ratio, QImage::Format_RGB32);
+    target.setDevicePixelRatio(ratio);
+    target.fill(Qt::black);
+    image->Widget()->render(&target);
+    return target.convertToFormat(QImage::Format_RGB32);
+  }
+
+  TImage* image = nullptr;
+};
+
+TEST_F(ImageTest, SurfaceIsWhiteAndOfThePictureSize) {
+  const QImage& surface = image->Surface();
+  EXPECT_EQ(surface.size(), QSize(137, 153));
+  EXPECT_EQ(surface.format(), QImage::Format_RGB32);
+  EXPECT_EQ(surface.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(surface.pixel(136, 152), qRgb(255, 255, 255));
+}
+
+TEST_F(ImageTest, ShowsItsSurfacePixelForPixel) {
+  Draw();
+  EXPECT_EQ(Painted(1), image->Surface());
+  EXPECT_EQ(image->Surface().pixel(10, 20), qRgb(255, 0, 0));
+}
+
+// At twice the pixel density each surface pixel becomes a 2 × 2 block of
+// exactly its colour: no smoothing blurs the one-pixel lines.
+TEST_F(ImageTest, ScalesWithNearestNeighbourAboveRatioOne) {
+  Draw();
+  const QImage painted = Painted(2);
+  const QImage expected =
+      image->Surface().scaled(QSize(274, 306), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  EXPECT_EQ(painted, expected);
+}
+
+TEST_F(ImageTest, DrawingRepaintsThePicture) {
+  ShowForm();
+  int paints = 0;
+  struct PaintCounter : QObject {
+    int* count;
+    explicit PaintCounter(int* c) : count(c) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++*count;
+      return false;
+    }
+  } counter(&paints);
+  image->Widget()->installEventFilter(&counter);
+  QCoreApplication::processEvents();
+  paints = 0;
+  Draw();
+  QTRY_VERIFY(paints > 0);
+  EXPECT_EQ(image->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+            image->Surface());
+}
+
+TEST_F(ImageTest, LeftClickRaisesOnClick) {
+  int clicks = 0;
+  image->OnClick = [&](TComponent& sender) {
+    EXPECT_EQ(&sender, image);
+    ++clicks;
+  };
+  ShowForm();
+  QTest::mouseClick(image->Widget(), Qt::LeftButton, {}, QPoint(50, 50));
+  QTest::mouseClick(image->Widget(), Qt::RightButton, {}, QPoint(50, 50));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ImageTest, GrowingKeepsTheDrawing) {
+  Draw();
+  const QImage before = image->Surface();
+  image->SetBounds(16, 8, 200, 200);
+  EXPECT_EQ(image->Surface().size(), QSize(200, 200));
+  EXPECT_EQ(image->Surface().copy(0, 0, 137, 153), before);
+  EXPECT_EQ(image->Surface().pixel(199, 199), qRgb(255, 255, 255));
+}
+
+}  // namespace

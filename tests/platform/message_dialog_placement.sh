@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Checks on a real X server (Xvfb), without and with a window manager
+# (openbox), that a message dialog's outer frame corner lands where it was
+# asked to, that a negative coordinate centres it, and that the main window
+# gets its outer size. Usage: message_dialog_placement.sh PROBE
+# Exits 77 (skipped) when Xvfb or the X tools are missing. With SHOT_DIR set,
+# saves a screenshot of every case there.
+set -uo pipefail
+probe=$1
+for tool in Xvfb xwininfo xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail=0
+check() {  # check NAME ACTUAL EXPECTED [TOLERANCE]
+  local diff=$(($2 - $3))
+  if ((${diff#-} > ${4:-0})); then
+    echo "FAIL $1: $2, expected $3"
+    fail=1
+  else
+    echo "ok   $1: $2"
+  fi
+}
+
+# The window the window manager put around the client (or the client itself):
+# the ancestor whose parent is the root window.
+outer_window() {
+  local id=$1 line
+  for _ in 1 2 3 4 5 6 7 8; do
+    line=$(xwininfo -id "$id" -tree | grep 'Parent window id:')
+    [[ -z $line || $line == *"(the root window)"* ]] && break
+    id=$(awk '{print $4}' <<<"$line")
+  done
+  echo "$id"
+}
+geometry() {  # geometry ID -> "x y width height"
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+wait_for() {  # wait_for SECONDS COMMAND…
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" 2>/dev/null; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+run_case() {  # run_case LABEL X Y
+  local label=$1 x=$2 y=$3 out="$work/$1.out"
+  QT_QPA_PLATFORM=xcb "$probe" "$x" "$y" >"$out" 2>"$work/$1.err" &
+  local probe_pid=$!
+  pids+=("$probe_pid")
+  if ! wait_for 15 grep -q '^dialog ' "$out"; then
+    echo "FAIL $label: the dialog never appeared"
+    cat "$work/$1.err"
+    fail=1
+    return
+  fi
+  read -r _ form_id _ _ _ _ < <(grep '^form ' "$out")
+  read -r _ dialog_id _ _ dialog_w dialog_h < <(grep '^dialog ' "$out")
+  read -r fx fy fw fh < <(geometry "$(outer_window "$form_id")")
+  read -r dx dy dw dh < <(geometry "$(outer_window "$dialog_id")")
+  echo "$label: main window frame $fx,$fy ${fw}x$fh; dialog frame $dx,$dy ${dw}x$dh"
+  check "$label main window outer width" "$fw" 481
+  check "$label main window outer height" "$fh" 410
+  check "$label dialog outer width as Qt sees it" "$dialog_w" "$dw"
+  check "$label dialog outer height as Qt sees it" "$dialog_h" "$dh"
+  if ((x >= 0)); then check "$label dialog left" "$dx" "$x"; else
+    check "$label dialog left (centred)" "$dx" $(((screen_w - dw) / 2)) 1; fi
+  if ((y >= 0)); then check "$label dialog top" "$dy" "$y"; else
+    check "$label dialog top (centred)" "$dy" $(((screen_h - dh) / 2)) 1; fi
+  [[ -n ${SHOT_DIR:-} ]] && import -window root "$SHOT_DIR/message-dialog-$label.png"
+
+  # Escape closes it (the one button is also the cancel button).
+  xdotool windowfocus --sync "$dialog_id" 2>/dev/null
+  xdotool key --clearmodifiers Escape
+  if wait_for 5 grep -q '^closed' "$out"; then
+    echo "ok   $label: Escape closed the dialog"
+  else
+    echo "FAIL $label: Escape did not close the dialog"
+    fail=1
+  fi
+  kill "$probe_pid" 2>/dev/null
+  wait "$probe_pid" 2>/dev/null
+}
+
+screen_w=1024
+screen_h=768
+# Xvfb picks a free display itself and reports its number.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+if ! wait_for 10 test -s "$work/display"; then
+  echo "skipped: Xvfb did not start"
+  cat "$work/xvfb.log"
+  exit 77
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+echo "display $DISPLAY"
+
+run_case bare 100 150
+run_case bare-centred -1 150
+
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  if wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
+    run_case openbox 100 150
+    run_case openbox-centred -1 -1
+  else
+    echo "FAIL openbox did not start"
+    fail=1
+  fi
+else
+  echo "openbox not installed: only the case without a window manager ran"
+fi
+
+exit "$fail"

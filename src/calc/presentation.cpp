@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -48,20 +49,23 @@ constexpr int kProbeDigits = 25;
 constexpr int kExactDigits = 767;
 
 // x (positive, finite) in scientific form rounded to `count` significant
-// digits: the digits without the point into `digits`, the power of ten of the
-// first digit as the result.
+// digits (0: the shortest form that reads back as x): the digits without the
+// point into `digits`, the power of ten of the first digit as the result.
 int ScientificDigits(double x, int count, std::span<char> buffer, std::string_view& digits) {
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
-                                       std::chars_format::scientific, count - 1);
-  const std::string_view text(buffer.data(), end - buffer.data());
+  char* const begin = buffer.data();
+  char* const limit = begin + buffer.size();
+  const auto [end, ec] =
+      count == 0 ? std::to_chars(begin, limit, x, std::chars_format::scientific)
+                 : std::to_chars(begin, limit, x, std::chars_format::scientific, count - 1);
+  const std::string_view text(begin, end - begin);
   const std::size_t mark = text.find('e');
   // "d.ddd": move the first digit over the point so the digits are contiguous.
-  char* first = buffer.data();
+  char* first = begin;
   if (mark > 1) {
     first[1] = first[0];
     ++first;
   }
-  digits = std::string_view(first, buffer.data() + mark - first);
+  digits = std::string_view(first, begin + mark - first);
 
   std::string_view exponent = text.substr(mark + 1);
   const bool negative = exponent.front() == '-';
@@ -79,32 +83,56 @@ std::optional<bool> RoundsUp(std::string_view dropped, bool exact) {
   return std::nullopt;
 }
 
-// The text of |x| after `sign` (empty or "-").
-std::string SignedText(std::string_view sign, double x) {
+// x (positive, finite) rounded to the shown digits, trailing zeros dropped.
+struct ShownDigits {
+  std::array<char, kShownDigits> digits;
+  int count;
+  int power;  // of ten, of the first digit
+};
+
+ShownDigits RoundToShown(double x) {
   std::array<char, kExactDigits + 16> buffer;
   std::string_view digits;
-  int power = ScientificDigits(x, kProbeDigits, buffer, digits);
-  std::optional<bool> up = RoundsUp(digits.substr(kShownDigits), false);
-  if (!up) {
-    power = ScientificDigits(x, kExactDigits, buffer, digits);
-    up = RoundsUp(digits.substr(kShownDigits), true);
+  ShownDigits shown;
+  // Every rounded result takes this path: when the shortest text that reads
+  // back as a normal x has no more digits than are shown, x lies within a
+  // tenth of a unit of its last digit, so these digits are x rounded. (A
+  // subnormal x carries too few bits for that: 5E-324 reads back as 4.94E-324.)
+  shown.power = ScientificDigits(x, 0, buffer, digits);
+  bool up = false;
+  if (digits.size() > kShownDigits || x < std::numeric_limits<double>::min()) {
+    shown.power = ScientificDigits(x, kProbeDigits, buffer, digits);
+    std::optional<bool> probe = RoundsUp(digits.substr(kShownDigits), false);
+    if (!probe) {
+      shown.power = ScientificDigits(x, kExactDigits, buffer, digits);
+      probe = RoundsUp(digits.substr(kShownDigits), true);
+    }
+    up = *probe;
+    digits = digits.substr(0, kShownDigits);
   }
 
-  std::array<char, kShownDigits> kept;
-  std::copy_n(digits.begin(), kShownDigits, kept.begin());
-  int count = kShownDigits;
-  if (*up) {
-    int i = count - 1;
-    while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+  shown.count = static_cast<int>(digits.size());
+  std::copy(digits.begin(), digits.end(), shown.digits.begin());
+  if (up) {
+    int i = shown.count - 1;
+    while (i >= 0 && shown.digits[i] == '9') shown.digits[i--] = '0';
     if (i >= 0) {
-      ++kept[i];
+      ++shown.digits[i];
     } else {  // 999…9 carried into a further digit
-      kept[0] = '1';
-      ++power;
+      shown.digits[0] = '1';
+      ++shown.power;
     }
   }
-  while (count > 1 && kept[count - 1] == '0') --count;
-  const std::string_view d(kept.data(), count);
+  while (shown.count > 1 && shown.digits[shown.count - 1] == '0') --shown.count;
+  return shown;
+}
+
+// The text of |x| after `sign` (empty or "-").
+std::string SignedText(std::string_view sign, double x) {
+  const ShownDigits shown = RoundToShown(x);
+  const int count = shown.count;
+  const int power = shown.power;
+  const std::string_view d(shown.digits.data(), count);
 
   // k: the value is 0.d1d2… × 10^k.
   const int k = power + 1;

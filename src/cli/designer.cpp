@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// The best combinations so far, best first.
+// The best designs so far, best first, each by its best copy.
 class TopList {
  public:
   explicit TopList(int size) : size_(std::max(size, 1)) {}
@@ -21,8 +21,18 @@ class TopList {
     return static_cast<int>(items_.size()) < size_ ? kInfinity : items_.back().worst;
   }
 
+  // A copy of a listed design replaces it only when it ranks before it. An
+  // item dropped for the size had `size` better designs above it, and those
+  // designs only get better, so it never belonged in the list.
   void Offer(const Candidate& candidate) {
     if (!std::isfinite(candidate.worst) || !(candidate.worst <= Threshold())) return;
+    const auto same = std::find_if(items_.begin(), items_.end(), [&](const Candidate& x) {
+      return x.design == candidate.design;
+    });
+    if (same != items_.end()) {
+      if (!RanksBefore(candidate, *same)) return;
+      items_.erase(same);
+    }
     items_.insert(std::upper_bound(items_.begin(), items_.end(), candidate, RanksBefore),
                   candidate);
     if (static_cast<int>(items_.size()) > size_) items_.pop_back();
@@ -34,6 +44,69 @@ class TopList {
   int size_;
   std::vector<Candidate> items_;
 };
+
+long long FloorDiv(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// One key for all the power-of-ten copies of a combination: its places on the
+// ladders, shifted so that Ra lies in the first decade.
+long long DesignKey(const DesignSpace& space, int ra, int rb, int c) {
+  const long long perDecade = space.resistorsPerDecade;
+  if (perDecade <= 0 || space.capacitorsPerDecade <= 0)
+    return (static_cast<long long>(c) * 1000003 + ra) * 1000003 + rb;
+  const long long a = space.raFirst + ra;
+  const long long b = rb < 0 ? 0 : space.rbFirst + rb;
+  const long long k = FloorDiv(a, perDecade);
+  const long long capacitor = space.cFirst + c + k * space.capacitorsPerDecade;
+  return ((a - k * perDecade) * 4096 + (rb < 0 ? 0 : b - a + 2048)) * 65536 + capacitor + 32768;
+}
+
+Candidate Weigh(const DesignTarget& target, const DesignSpace& space, int ra, int rb, int c) {
+  Candidate x = Evaluate(target, space.ra[ra], target.mode == 3 ? 0 : space.rb[rb], space.c[c]);
+  x.ra = ra;
+  x.rb = target.mode == 3 ? -1 : rb;
+  x.c = c;
+  x.design = DesignKey(space, x.ra, x.rb, c);
+  return x;
+}
+
+// How far a copy's parts lie from the middle of the usual 555 range, in
+// decades: the geometric mean of the resistors from 10 kΩ, C from 100 nF.
+double Distance(const DesignSpace& space, const Candidate& x) {
+  const double r = x.rb < 0 ? space.ra[x.ra] : std::sqrt(double{space.ra[x.ra]} * space.rb[x.rb]);
+  const double decadesR = std::log10(r / 1e4);
+  const double decadesC = std::log10(space.c[x.c] / 1e-7);
+  return decadesR * decadesR + decadesC * decadesC;
+}
+
+// The copy of a design that is easiest to build, among those in the lists.
+Candidate Settle(const DesignTarget& target, const DesignSpace& space, const Candidate& best) {
+  const int perDecade = space.resistorsPerDecade;
+  if (perDecade <= 0 || space.capacitorsPerDecade <= 0) return best;
+  Candidate chosen = best;
+  double chosenDistance = Distance(space, best);
+  const int raCount = static_cast<int>(space.ra.size());
+  const int rbCount = static_cast<int>(space.rb.size());
+  const int cCount = static_cast<int>(space.c.size());
+  for (int k = -raCount / perDecade - 1; k <= raCount / perDecade + 1; ++k) {
+    const int ra = best.ra + k * perDecade;
+    const int rb = best.rb < 0 ? -1 : best.rb + k * perDecade;
+    const int c = best.c - k * space.capacitorsPerDecade;
+    if (k == 0 || ra < 0 || ra >= raCount || c < 0 || c >= cCount) continue;
+    if (best.rb >= 0 && (rb < 0 || rb >= rbCount)) continue;
+    const Candidate copy = Weigh(target, space, ra, rb, c);
+    if (!std::isfinite(copy.worst)) continue;
+    const double distance = Distance(space, copy);
+    if (distance < chosenDistance) chosen = copy, chosenDistance = distance;
+  }
+  return chosen;
+}
+
+std::vector<Candidate> Settled(const DesignTarget& target, const DesignSpace& space,
+                               TopList& list) {
+  std::vector<Candidate> designs = list.Take();
+  for (Candidate& x : designs) x = Settle(target, space, x);
+  return designs;
+}
 
 // The figures of one row of combinations (one capacitor and one Ra, or in
 // mode 3 one capacitor), each worked out at most once.
@@ -161,11 +234,7 @@ void SearchAstable(const DesignTarget& target, const DesignSpace& space, TopList
       if (count == 0) continue;
       cache.NextRow();
       auto at = [&](int i) -> const Candidate& {
-        return cache.Get(i, [&](int j) {
-          Candidate x = Evaluate(target, ra, space.rb[j], c);
-          x.ra = ai, x.rb = j, x.c = ci;
-          return x;
-        });
+        return cache.Get(i, [&](int j) { return Weigh(target, space, ai, j, ci); });
       };
 
       // The frequency falls as Ra or Rb grows. When the row's highest is
@@ -213,11 +282,7 @@ void SearchMonostable(const DesignTarget& target, const DesignSpace& space, TopL
     const float c = space.c[ci];
     cache.NextRow();
     auto at = [&](int i) -> const Candidate& {
-      return cache.Get(i, [&](int j) {
-        Candidate x = Evaluate(target, space.ra[j], 0, c);
-        x.ra = j, x.c = ci;
-        return x;
-      });
+      return cache.Get(i, [&](int j) { return Weigh(target, space, j, -1, ci); });
     };
     // The period rises with Ra and with C.
     const double threshold = list.Threshold();
@@ -264,7 +329,7 @@ std::vector<Candidate> DesignSearch(const DesignTarget& target, const DesignSpac
     SearchMonostable(target, space, list);
   else
     SearchAstable(target, space, list);
-  return list.Take();
+  return Settled(target, space, list);
 }
 
 std::vector<Candidate> ExhaustiveSearch(const DesignTarget& target, const DesignSpace& space,
@@ -273,11 +338,6 @@ std::vector<Candidate> ExhaustiveSearch(const DesignTarget& target, const Design
   const int rbCount = target.mode == 3 ? 1 : static_cast<int>(space.rb.size());
   for (int ci = 0; ci < static_cast<int>(space.c.size()); ++ci)
     for (int ai = 0; ai < static_cast<int>(space.ra.size()); ++ai)
-      for (int bi = 0; bi < rbCount; ++bi) {
-        const float rb = target.mode == 3 ? 0 : space.rb[bi];
-        Candidate x = Evaluate(target, space.ra[ai], rb, space.c[ci]);
-        x.ra = ai, x.rb = target.mode == 3 ? -1 : bi, x.c = ci;
-        list.Offer(x);
-      }
-  return list.Take();
+      for (int bi = 0; bi < rbCount; ++bi) list.Offer(Weigh(target, space, ai, bi, ci));
+  return Settled(target, space, list);
 }

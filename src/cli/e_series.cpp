@@ -55,13 +55,16 @@ std::vector<StandardPart> Standard(Series series, int lowExponent, int highExpon
                                    int lastIndex, Reader read, float min, float max) {
   std::vector<StandardPart> parts;
   const std::vector<int> mantissas = Mantissas(series);
+  const int perDecade = static_cast<int>(mantissas.size());
   for (int exponent = lowExponent; exponent <= highExponent; ++exponent)
-    for (int mantissa : mantissas) {
+    for (int place = 0; place < perDecade; ++place) {
+      const int mantissa = mantissas[static_cast<size_t>(place)];
       const int index = UnitFor(exponent, lastIndex);
       const std::string text =
           ShiftPoint(std::to_string(mantissa), exponent - (DigitsOf(mantissa) - 1) - 3 * index);
       const float value = read(text, index);
-      if (value >= min && value <= max) parts.push_back({value, text, index});
+      if (value >= min && value <= max)
+        parts.push_back({value, text, index, exponent * perDecade + place});
     }
   return parts;
 }
@@ -79,6 +82,8 @@ std::optional<Series> SeriesNamed(std::string_view name) {
   }
   return std::nullopt;
 }
+
+int ValuesPerDecade(Series series) { return static_cast<int>(Mantissas(series).size()); }
 
 std::string_view SeriesName(Series series) {
   switch (series) {
@@ -100,4 +105,22 @@ std::vector<StandardPart> StandardResistors(Series series, float minOhms, float 
 
 std::vector<StandardPart> StandardCapacitors(Series series, float minFarads, float maxFarads) {
   return Standard(series, -1, 12, 3, ReadC, minFarads, maxFarads);
+}
+
+DesignSpace MakeDesignSpace(const std::vector<StandardPart>& ra,
+                            const std::vector<StandardPart>& rb,
+                            const std::vector<StandardPart>& c, Series resistors,
+                            Series capacitors) {
+  auto values = [](const std::vector<StandardPart>& parts) {
+    std::vector<float> v;
+    for (const StandardPart& p : parts) v.push_back(p.value);
+    return v;
+  };
+  DesignSpace space{values(ra), values(rb), values(c)};
+  space.raFirst = ra.empty() ? 0 : ra.front().ladder;
+  space.rbFirst = rb.empty() ? 0 : rb.front().ladder;
+  space.cFirst = c.empty() ? 0 : c.front().ladder;
+  space.resistorsPerDecade = ValuesPerDecade(resistors);
+  space.capacitorsPerDecade = ValuesPerDecade(capacitors);
+  return space;
 }

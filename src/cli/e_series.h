@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/designer.h"
+
 // The IEC 60063 preferred-number series.
 enum class Series { E3, E6, E12, E24, E48, E96 };
 
@@ -18,9 +20,18 @@ struct StandardPart {
   float value = 0;
   std::string text;
   int unitIndex = 0;
+  int ladder = 0;  // decade × values per decade + place in the decade
 };
+
+int ValuesPerDecade(Series series);
 
 // The series' values from min to max (both included, compared with the read
 // values), ascending.
 std::vector<StandardPart> StandardResistors(Series series, float minOhms, float maxOhms);
 std::vector<StandardPart> StandardCapacitors(Series series, float minFarads, float maxFarads);
+
+// The designer's lists from standard parts (Rb empty in mode 3).
+DesignSpace MakeDesignSpace(const std::vector<StandardPart>& ra,
+                            const std::vector<StandardPart>& rb,
+                            const std::vector<StandardPart>& c, Series resistors,
+                            Series capacitors);

@@ -83,8 +83,8 @@ Grammar MakeGrammar(Quantity quantity) {
       g.codeLetters = {{"R", 0}, {"k", 1}, {"K", 1}, {"M", 2}};
       g.codeWords = ohms;
       for (std::string_view w : ohms) {
-        g.respellings.push_back({"m" + std::string(w), -3, "", "the resistor fields have no milliohm unit"});
-        g.respellings.push_back({"G" + std::string(w), 3, "M", "the resistor fields go up to MΩ"});
+        g.respellings.push_back({std::string("m").append(w), -3, "", "the resistor fields have no milliohm unit"});
+        g.respellings.push_back({std::string("G").append(w), 3, "M", "the resistor fields go up to MΩ"});
       }
       g.accepted = "ohms, k or M (470, 4.7k, 4k7, 100R, 2.2M)";
       return g;
@@ -147,7 +147,7 @@ const Grammar& GrammarOf(Quantity quantity) {
 
 EntryReading Refuse(std::string_view argument, const std::string& why) {
   EntryReading r;
-  r.error = "'" + std::string(argument) + "' " + why;
+  r.error.append("'").append(argument).append("' ").append(why);
   return r;
 }
 
@@ -210,7 +210,9 @@ EntryReading ReadEntry(Quantity quantity, std::string_view argument) {
   const size_t length = NumberLength(argument);
   const std::string_view number = argument.substr(0, length);
   const std::string_view suffix = argument.substr(length);
-  if (!ParseNumber(number).isNumber)
+  // A suffix that starts like more of a number ("1.2.3k") means a bad number.
+  if (!ParseNumber(number).isNumber ||
+      (!suffix.empty() && std::string_view("0123456789.+-").find(suffix[0]) != std::string_view::npos))
     return Refuse(argument, "is not a number; give " + std::string(g.accepted));
 
   for (const Unit& unit : g.units)
@@ -265,7 +267,7 @@ std::string ShiftPoint(std::string_view number, int shift) {
     // Keep a huge or tiny value readable: d.ddd e exponent.
     digits.erase(digits.find_last_not_of('0') + 1);
     std::string text = sign + digits.substr(0, 1);
-    if (digits.size() > 1) text += "." + digits.substr(1);
+    if (digits.size() > 1) text.append(".").append(digits, 1);
     return text + "e" + std::to_string(point - 1);
   }
   if (point <= 0) {

@@ -31,7 +31,8 @@ char32_t ControlCharacter(const QKeyEvent& event) {
     default:
       break;
   }
-  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<char32_t>(key - Qt::Key_A + 1);
+  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z)
+    return static_cast<char32_t>(key - Qt::Key_A + 1);
   return 0;
 }
 

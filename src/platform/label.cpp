@@ -47,8 +47,9 @@ class TLabel::View : public QLabel {
     const Qt::Alignment align = HorizontalFlag(label_.alignment_) | Qt::AlignTop;
     int y = 0;
     for (const QString& line : Lines(text())) {
-      style()->drawItemText(&painter, QRect(0, y, width(), lineHeight), int(align | Qt::TextSingleLine),
-                            palette(), isEnabled(), line, QPalette::WindowText);
+      style()->drawItemText(&painter, QRect(0, y, width(), lineHeight),
+                            int(align | Qt::TextSingleLine), palette(), isEnabled(), line,
+                            QPalette::WindowText);
       y += lineHeight;
     }
   }

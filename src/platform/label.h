@@ -24,13 +24,12 @@ class TLabel : public TControl {
 
  private:
   class View;
-  friend class View;
 
   void AdjustSize();
 
   View* view_;
   std::string caption_;
   TAlignment alignment_ = TAlignment::taLeftJustify;
-  int left_ = 0;   // the edges that auto-sizing keeps
+  int left_ = 0;  // the edges that auto-sizing keeps
   int right_ = 0;
 };

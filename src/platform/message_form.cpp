@@ -91,7 +91,8 @@ TMessageForm::TMessageForm(const std::string& message, TMsgDlgType type, QWidget
     constexpr int kIconSize = 32;
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image"));
-    image->setPixmap(style()->standardIcon(*icon, nullptr, this)
+    image->setPixmap(style()
+                         ->standardIcon(*icon, nullptr, this)
                          .pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
     image->setGeometry(across(2), h, kIconSize, kIconSize);
     textLeft += kIconSize + across(2.5);
@@ -116,8 +117,7 @@ TMessageForm::TMessageForm(const std::string& message, TMsgDlgType type, QWidget
   const int buttonHeight = down(1.75);
   const int buttonTop = h + contentHeight + down(1.25);
 
-  const int width =
-      std::max(textLeft + textSize.width() + across(2), buttonWidth + 2 * across(2));
+  const int width = std::max(textLeft + textSize.width() + across(2), buttonWidth + 2 * across(2));
   const int height = buttonTop + buttonHeight + h;
   ok->setGeometry((width - buttonWidth) / 2, buttonTop, buttonWidth, buttonHeight);
   setFixedSize(width, height);

@@ -74,7 +74,8 @@ std::vector<TRadioButton*> TRadioButton::Group() const {
   std::vector<TRadioButton*> group;
   for (const auto& control : Owner().Controls()) {
     auto* radio = dynamic_cast<TRadioButton*>(control.get());
-    if (radio && radio->Widget()->parentWidget() == Widget()->parentWidget()) group.push_back(radio);
+    if (radio && radio->Widget()->parentWidget() == Widget()->parentWidget())
+      group.push_back(radio);
   }
   std::stable_sort(group.begin(), group.end(), [](const TRadioButton* a, const TRadioButton* b) {
     return a->TabOrder() < b->TabOrder();

@@ -137,6 +137,7 @@ TEST(NumberTextTest, Forms) {
       {100000000000000.5, "100000000000001"},       // exactly half way
       {DBL_MAX, "1.79769313486232E308"},
       {5e-324, "4.94065645841247E-324"},
+      {1e-310, "9.99999999999997E-311"},  // a subnormal carries fewer bits
       {kNaN, ""},
       {kInf, ""},
   };
@@ -147,15 +148,28 @@ TEST(NumberTextTest, Forms) {
 }
 
 // Away from exact half-way cases the fifteen digits agree with the C library's
-// correctly rounded conversion (which rounds those to even).
-TEST(NumberTextTest, AgreesWithTheCLibraryOnRandomDoubles) {
+// correctly rounded conversion (which rounds those to even). The samples are
+// random bit patterns, short decimals such as RoundDigits gives, and
+// subnormals of few bits.
+TEST(NumberTextTest, AgreesWithTheCLibrary) {
   std::mt19937_64 random(1995);
+  std::uniform_int_distribution<int> shortMantissa(1, 9999);
+  std::uniform_int_distribution<int> exponent(-330, 310);
+  std::uniform_int_distribution<std::int64_t> fewBits(1, 1 << 20);
   int compared = 0;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     double x;
-    const std::uint64_t bits = random();
-    std::memcpy(&x, &bits, sizeof x);
-    if (!std::isfinite(x)) continue;
+    if (i % 3 == 0) {
+      const std::uint64_t bits = random();
+      std::memcpy(&x, &bits, sizeof x);
+    } else if (i % 3 == 1) {
+      const std::string text =
+          std::to_string(shortMantissa(random)) + "e" + std::to_string(exponent(random));
+      x = std::strtod(text.c_str(), nullptr);
+    } else {
+      x = static_cast<double>(fewBits(random)) * std::numeric_limits<double>::denorm_min();
+    }
+    if (!std::isfinite(x) || x == 0) continue;
     char longer[64];
     std::snprintf(longer, sizeof longer, "%.30e", std::fabs(x));
     if (std::strncmp(longer + 16, "5000000000000000", 16) == 0) continue;
@@ -167,7 +181,7 @@ TEST(NumberTextTest, AgreesWithTheCLibraryOnRandomDoubles) {
         << text << " vs " << reference;
     EXPECT_EQ(text.find_first_of("+ ,e"), std::string::npos) << text;
   }
-  EXPECT_GT(compared, 19000);
+  EXPECT_GT(compared, 28000);
 }
 
 struct Shown {

@@ -22,9 +22,9 @@ std::string Sig7(double x) {
 }
 
 // A result against its quoted figure and against the exact value that the
-// extended evaluation in the written order gives (worked out independently
-// with 64-bit-significand arithmetic). Seven digits cannot tell a float
-// evaluation or a different grouping apart; the exact value can.
+// extended evaluation in the written order gives (exact_values.py works these
+// out apart from this code, with 64-bit-significand arithmetic). Seven digits
+// cannot tell a narrower evaluation apart; the exact value can.
 struct Figure {
   const char* name;
   Result<double> result;

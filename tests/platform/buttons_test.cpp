@@ -21,7 +21,9 @@ class RadioGroupTest : public FormTest {
       radio->SetBounds(10, 20 * i, 113, 17);
       radio->SetCaption("無安定動作 " + std::to_string(i));
       radio->SetTabOrder(15 + i);
-      radio->OnClick = [this](TComponent& sender) { log.push_back(sender.Name() + " " + States()); };
+      radio->OnClick = [this](TComponent& sender) {
+        log.push_back(sender.Name() + " " + States());
+      };
       radios.push_back(radio);
     }
     box = new TCheckBox(&form, "CheckBox1");
@@ -89,7 +91,7 @@ TEST_F(RadioGroupTest, SpaceAndArrowsCheckAndRaiseOnce) {
   QTest::keyClick(radios[0]->Widget(), Qt::Key_Down);
   EXPECT_TRUE(radios[1]->Focused());
   QTest::keyClick(radios[1]->Widget(), Qt::Key_Up);
-  QTest::keyClick(radios[0]->Widget(), Qt::Key_Left);  // wraps to the last one
+  QTest::keyClick(radios[0]->Widget(), Qt::Key_Left);   // wraps to the last one
   QTest::keyClick(radios[3]->Widget(), Qt::Key_Space);  // checked already
   EXPECT_EQ(log, (std::vector<std::string>{"RadioButton2 0100", "RadioButton1 1000",
                                            "RadioButton4 0001"}));
@@ -123,9 +125,9 @@ TEST_F(RadioGroupTest, NestedSetCheckedRunsInsideTheHandler) {
   };
   radios[3]->SetChecked(true);
   radios[1]->SetChecked(true);
-  EXPECT_EQ(log, (std::vector<std::string>{"RadioButton4 begins", "CheckBox1 off",
-                                           "RadioButton4 ends", "RadioButton2",
-                                           "RadioButton3 0010"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"RadioButton4 begins", "CheckBox1 off", "RadioButton4 ends",
+                                      "RadioButton2", "RadioButton3 0010"}));
   EXPECT_EQ(States(), "0010");
 }
 

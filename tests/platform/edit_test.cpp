@@ -56,7 +56,8 @@ TEST_F(EditTest, TypedCharactersPassTheHandler) {
     const char* text;
   };
   const Case cases[] = {
-      {"12a.b3", "12.3"}, {"-5", "5"}, {"1e3", "13"}, {"1,5", "15"}, {" 7 ", "7"}, {"1.2.3", "1.2.3"},
+      {"12a.b3", "12.3"}, {"-5", "5"},  {"1e3", "13"},
+      {"1,5", "15"},      {" 7 ", "7"}, {"1.2.3", "1.2.3"},
   };
   FocusFirst();
   for (const Case& c : cases) {
@@ -157,6 +158,13 @@ TEST_F(EditTest, InputMethodCommitIsFilteredCharacterByCharacter) {
   QCoreApplication::sendEvent(edit1->Widget(), &commit);
   EXPECT_EQ(edit1->Text(), "01.2");
   EXPECT_EQ(seen, U"1ア.２2");
+
+  // A commit that would replace the character before the cursor, all of it
+  // discarded, replaces nothing.
+  QInputMethodEvent replacing;
+  replacing.setCommitString(QStringLiteral("x"), -1, 1);
+  QCoreApplication::sendEvent(edit1->Widget(), &replacing);
+  EXPECT_EQ(edit1->Text(), "01.2");
 }
 
 TEST_F(EditTest, EnteringByKeyboardOrSetFocusSelectsAll) {

@@ -47,7 +47,9 @@ class LabelTest : public FormTest {
   }
 
   QFontMetrics Metrics() const { return QFontMetrics(form.Widget()->font()); }
-  int Advance(const char* text) const { return Metrics().horizontalAdvance(QString::fromUtf8(text)); }
+  int Advance(const char* text) const {
+    return Metrics().horizontalAdvance(QString::fromUtf8(text));
+  }
 };
 
 TEST_F(LabelTest, RightJustifiedKeepsItsRightEdge) {
@@ -80,8 +82,9 @@ TEST_F(LabelTest, EachLineIsAligned) {
     TAlignment alignment;
     const char* name;
   };
-  for (const Case& c : {Case{TAlignment::taLeftJustify, "left"}, Case{TAlignment::taCenter, "centre"},
-                        Case{TAlignment::taRightJustify, "right"}}) {
+  for (const Case& c :
+       {Case{TAlignment::taLeftJustify, "left"}, Case{TAlignment::taCenter, "centre"},
+        Case{TAlignment::taRightJustify, "right"}}) {
     SCOPED_TRACE(c.name);
     TLabel* label = MakeLabel("Label", 10, 10, 10, c.alignment, "HH\r\nHHHHHH");
     const QImage image = label->Widget()->grab().toImage();
@@ -181,6 +184,32 @@ TEST_F(FormTest, TabFollowsTabOrderAndFocusStartsAtTheFirst) {
                                                "Button3", "RadioButton1", "Edit1", "ComboBox1"}));
 }
 
+// Activation gives the keys to the first control in Tab order that can take
+// them, even where a control outside the Tab sequence comes first in Qt's
+// focus chain.
+TEST_F(FormTest, ActivationFocusesTheFirstInTabOrder) {
+  auto* outside = new TEdit(&form, "Edit9");
+  auto* second = new TEdit(&form, "Edit2");
+  auto* first = new TEdit(&form, "Edit1");
+  outside->SetBounds(10, 10, 80, 20);
+  second->SetBounds(10, 40, 80, 20);
+  second->SetTabOrder(1);
+  first->SetBounds(10, 70, 80, 20);
+  first->SetTabOrder(0);
+  ShowForm();
+  EXPECT_EQ(form.ActiveControl(), first);
+
+  TForm other("Form2");
+  auto* disabled = new TEdit(&other, "Edit1");
+  disabled->SetTabOrder(0);
+  disabled->SetEnabled(false);
+  auto* next = new TEdit(&other, "Edit2");
+  next->SetTabOrder(1);
+  other.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other.Widget()));
+  EXPECT_EQ(other.ActiveControl(), next);
+}
+
 TEST_F(FormTest, WindowProperties) {
   form.SetCaption("Quomira Ver. 1.0");
   form.SetOuterSize(481, 410);
@@ -188,7 +217,8 @@ TEST_F(FormTest, WindowProperties) {
   EXPECT_EQ(form.Caption(), "Quomira Ver. 1.0");
   EXPECT_EQ(form.Widget()->windowTitle(), "Quomira Ver. 1.0");
   // The offscreen platform draws a thin frame; the outer size is what counts.
-  QTRY_COMPARE(form.Width(), 481);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.Width() == 481; }));
+  EXPECT_EQ(form.Width(), 481);
   EXPECT_EQ(form.Height(), 410);
   const QMargins frame = form.Widget()->windowHandle()->frameMargins();
   EXPECT_EQ(form.ClientWidth(), 481 - frame.left() - frame.right());

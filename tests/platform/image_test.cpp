@@ -75,7 +75,7 @@ TEST_F(ImageTest, DrawingRepaintsThePicture) {
   QCoreApplication::processEvents();
   paints = 0;
   Draw();
-  QTRY_VERIFY(paints > 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }));
   EXPECT_EQ(image->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32),
             image->Surface());
 }

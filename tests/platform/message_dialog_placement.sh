@@ -98,17 +98,35 @@ run_case() {  # run_case LABEL X Y
 
 screen_w=1024
 screen_h=768
-# Xvfb picks a free display itself and reports its number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-if ! wait_for 10 test -s "$work/display"; then
+# A display number derived from our PID, well away from the :0 and :99 that
+# other X sessions on the machine tend to use; the next one if it is taken.
+display=$((300 + $$ % 600))
+started=
+for _ in $(seq 20); do
+  if [[ ! -e /tmp/.X$display-lock ]]; then
+    : >"$work/display"
+    exec 3>"$work/display"
+    Xvfb ":$display" -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp \
+      >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    # Ready when it reports its display; gone at once when the number is taken.
+    wait_for 10 eval '[[ -s $work/display ]] || ! kill -0 $xvfb_pid'
+    if [[ -s $work/display ]]; then
+      pids+=("$xvfb_pid")
+      started=1
+      break
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+  fi
+  display=$((display + 1))
+done
+if [[ -z $started ]]; then
   echo "skipped: Xvfb did not start"
   cat "$work/xvfb.log"
   exit 77
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY=":$display"
 echo "display $DISPLAY"
 
 run_case bare 100 150
@@ -117,11 +135,12 @@ run_case bare-centred -1 150
 if command -v openbox >/dev/null; then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  if wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
+  if wait_for 20 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
     run_case openbox 100 150
     run_case openbox-centred -1 -1
   else
     echo "FAIL openbox did not start"
+    cat "$work/openbox.log"
     fail=1
   fi
 else

@@ -1,3 +1,5 @@
+#include "platform/message_form.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +12,6 @@
 #include <optional>
 
 #include "platform/fonts.h"
-#include "platform/message_form.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ Units MessageUnits() {
   const QFontMetrics metrics(MessageFont());
   return {(metrics.horizontalAdvance(
                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) +
-           26) / 52,
+           26) /
+              52,
           metrics.height()};
 }
 
@@ -34,9 +36,9 @@ TEST(MessageForm, CaptionAndIconByType) {
     TMsgDlgType type;
     const char* caption;
   };
-  for (const Case& c : {Case{TMsgDlgType::mtError, "エラー"}, Case{TMsgDlgType::mtInformation, "情報"},
-                        Case{TMsgDlgType::mtWarning, "警告"},
-                        Case{TMsgDlgType::mtConfirmation, "確認"}}) {
+  for (const Case& c :
+       {Case{TMsgDlgType::mtError, "エラー"}, Case{TMsgDlgType::mtInformation, "情報"},
+        Case{TMsgDlgType::mtWarning, "警告"}, Case{TMsgDlgType::mtConfirmation, "確認"}}) {
     SCOPED_TRACE(c.caption);
     const TMessageForm form("Raが空欄です", c.type);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8(c.caption));
@@ -59,8 +61,8 @@ TEST(MessageForm, OneOkButtonThatIsDefaultAndCentred) {
   EXPECT_EQ(ok->width(), std::lround(12.5 * u.w));
   EXPECT_EQ(ok->height(), std::lround(1.75 * u.h));
   EXPECT_EQ(form.height() - ok->geometry().bottom() - 1, u.h);  // bottom margin
-  EXPECT_EQ(ok->y(), u.h + 32 + std::lround(1.25 * u.h));      // one line sits beside the icon
-  EXPECT_EQ(form.minimumSize(), form.maximumSize());           // fixed border
+  EXPECT_EQ(ok->y(), u.h + 32 + std::lround(1.25 * u.h));       // one line sits beside the icon
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());            // fixed border
   EXPECT_TRUE(form.isModal());
 }
 

@@ -1,0 +1,45 @@
+#include "cli/arguments.h"
+
+#include <algorithm>
+
+Arguments::Arguments(const std::vector<std::string>& words) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "--json") {
+      json_ = true;
+    } else if (word == "--help" || word == "-h") {
+      help_ = true;
+    } else if (word == "--version") {
+      version_ = true;
+    } else if (word.starts_with("--") && word.size() > 2) {
+      std::string name = word.substr(2);
+      std::string value;
+      if (const size_t equals = name.find('='); equals != std::string::npos) {
+        value = name.substr(equals + 1);
+        name.erase(equals);
+      } else if (i + 1 < words.size() && !words[i + 1].starts_with("--")) {
+        value = words[++i];
+      } else {
+        throw UsageError{"--" + name + " needs a value"};
+      }
+      if (options_.count(name)) throw UsageError{"--" + name + " is given twice"};
+      options_.emplace(name, value);
+      order_.push_back(name);
+    } else {
+      positional_.push_back(word);
+    }
+  }
+}
+
+std::optional<std::string> Arguments::Value(std::string_view name) const {
+  const auto it = options_.find(name);
+  if (it == options_.end()) return std::nullopt;
+  return it->second;
+}
+
+void Arguments::AllowOnly(std::initializer_list<std::string_view> known,
+                          std::string_view context) const {
+  for (const std::string& name : order_)
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      throw UsageError{"unknown option --" + name + " for " + std::string(context)};
+}

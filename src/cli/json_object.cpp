@@ -1,0 +1,49 @@
+#include "cli/json_object.h"
+
+#include <charconv>
+#include <cmath>
+
+JsonObject& JsonObject::Add(std::string_view key, const std::string& json) {
+  if (!members_.empty()) members_ += ",";
+  members_ += JsonString(key) + ":" + json;
+  return *this;
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          constexpr char hex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += hex[(c >> 4) & 0xF];
+          out += hex[c & 0xF];
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+namespace {
+
+template <typename T>
+std::string Shortest(T value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string JsonNumber(double value) { return Shortest(value); }
+std::string JsonNumber(float value) { return Shortest(value); }
+std::string JsonArray(const std::string& joinedElements) { return "[" + joinedElements + "]"; }

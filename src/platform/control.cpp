@@ -33,6 +33,15 @@ void TControl::SetHint(std::string hint) {
   widget_->setToolTip(QString::fromStdString(hint_));
 }
 
+std::string TControl::AccessibleName() const { return widget_->accessibleName().toStdString(); }
+void TControl::SetAccessibleName(const std::string& name) {
+  widget_->setAccessibleName(QString::fromStdString(name));
+}
+
+void TControl::SetAccessibleDescription(const std::string& description) {
+  widget_->setAccessibleDescription(QString::fromStdString(description));
+}
+
 void TControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 
 bool TControl::CanFocus() const { return Enabled() && Visible() && owner_.Widget()->isEnabled(); }

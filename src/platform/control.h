@@ -31,6 +31,15 @@ class TControl : public TComponent {
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
 
+  // The name a screen reader speaks for the control. Buttons, check boxes and
+  // radio buttons speak their captions without one; fields and unit lists
+  // have no caption and need it.
+  std::string AccessibleName() const;
+  void SetAccessibleName(const std::string& name);
+  // What the control is for, spoken after its name (a drop-down list's name is
+  // its selected item on Linux, so its purpose goes here).
+  void SetAccessibleDescription(const std::string& description);
+
   // Position in the form's Tab sequence (see TForm::ApplyTabOrder); -1 for
   // controls that never take the focus by Tab.
   int TabOrder() const { return tabOrder_; }

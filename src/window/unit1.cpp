@@ -1,5 +1,6 @@
 #include "window/unit1.h"
 
+#include <utility>
 #include <vector>
 
 #include "entry/key_rules.h"
@@ -137,6 +138,22 @@ void TForm1::CreateControls() {
   RadioButton4 =
       MakeCaptioned<TRadioButton>(this, "RadioButton4", {344, 164, 113, 17}, "無安定動作 3", 19);
   RadioButton4->SetHint("デューティー比 30前後-99%");
+  // Fields speak the words of their labels, unit lists (whose name is the
+  // selected unit) what they are for, and the pictures which circuit they show.
+  const std::pair<TControl*, const char*> spoken[] = {
+      {Edit1, "Ra"}, {Edit2, "Rb"}, {Edit3, "C"}, {Edit4, "周波数"},
+      {Edit5, "デューティー比(%)"}, {Image1, "無安定動作 1の回路図"},
+      {Image2, "無安定動作 2の回路図"}, {Image3, "単安定動作の回路図"},
+      {Image4, "無安定動作 3の回路図"},
+  };
+  for (const auto& [control, name] : spoken) control->SetAccessibleName(name);
+  const std::pair<TControl*, const char*> purposes[] = {
+      {ComboBox1, "Raの単位"}, {ComboBox2, "Rbの単位"}, {ComboBox3, "Cの単位"},
+      {ComboBox4, "周波数の単位"}, {Button5, "デューティー比に応じた抵抗比を表示"},
+      {Button6, "デューティー比固定でRaとRbを計算"},
+  };
+  for (const auto& [control, purpose] : purposes) control->SetAccessibleDescription(purpose);
+
   // The designed state is mode 1: checking it here runs no handler yet.
   RadioButton1->SetChecked(true);
 
@@ -200,6 +217,8 @@ void TForm1::EnterMode(int mode) {
   CheckBox1->SetEnabled(row.checkBox1);
   Button4->SetCaption(row.button4);
   Label4->SetCaption(row.label4);
+  Edit4->SetAccessibleName(mode == 3 ? "秒数" : "周波数");
+  ComboBox4->SetAccessibleDescription(mode == 3 ? "秒数の単位" : "周波数の単位");
   Label5->SetEnabled(row.label5);
 }
 

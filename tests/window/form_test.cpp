@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -309,6 +310,37 @@ TEST_F(Form, SelectingTheCurrentModeChangesNothing) {
   EXPECT_EQ(form->ComboBox4->Text(), "MHz");
   EXPECT_EQ(form->Image1->Surface(), before);
   EXPECT_EQ(Mode, 1);
+}
+
+// What a screen reader speaks for each control a user can reach.
+TEST_F(Form, EveryControlHasASpokenName) {
+  auto spoken = [](TControl* control, QAccessible::Text what = QAccessible::Name) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control->Widget());
+    return face ? face->text(what).toStdString() : std::string();
+  };
+  struct Case {
+    TControl* control;
+    const char* name;
+  } cases[] = {
+      {form->Edit1, "Ra"},        {form->ComboBox1, "KΩ"},
+      {form->Edit2, "Rb"},        {form->Edit3, "C"},
+      {form->ComboBox3, "μF"},    {form->Edit4, "周波数"},
+      {form->Edit5, "デューティー比(%)"}, {form->Button1, "Ra"},
+      {form->Button4, "Hz"},      {form->CheckBox1, "デューティー比固定"},
+      {form->RadioButton3, "単安定動作"}, {form->Image2, "無安定動作 2の回路図"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(spoken(c.control), c.name) << c.control->Name();
+  EXPECT_EQ(spoken(form->ComboBox1, QAccessible::Description), "Raの単位");
+  EXPECT_EQ(spoken(form->ComboBox4, QAccessible::Description), "周波数の単位");
+  for (const auto& control : form->Controls()) {
+    if (control->TabOrder() >= 0) {
+      EXPECT_NE(spoken(control.get()), "") << control->Name();
+    }
+  }
+  Click(form->RadioButton3);
+  EXPECT_EQ(spoken(form->Edit4), "秒数");
+  EXPECT_EQ(spoken(form->Button4), "sec");
+  EXPECT_EQ(spoken(form->ComboBox4, QAccessible::Description), "秒数の単位");
 }
 
 }  // namespace

@@ -11,10 +11,14 @@ namespace {
 // capacitors from 100 pF to 1000 μF.
 DesignTarget TargetOf(int mode) {
   switch (mode) {
-    case 1: return {1, 1000, 60.0};
-    case 2: return {2, 1000, 25.0};
-    case 3: return {3, 0.01, std::nullopt};  // a 10 ms pulse
-    default: return {4, 440, 60.0};
+    case 1:
+      return {1, 1000, 60.0};
+    case 2:
+      return {2, 1000, 25.0};
+    case 3:
+      return {3, 0.01, std::nullopt};  // a 10 ms pulse
+    default:
+      return {4, 440, 60.0};
   }
 }
 

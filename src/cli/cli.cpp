@@ -77,8 +77,10 @@ DESIGN: standard parts for a frequency (mode 3: a period) and a duty ratio
     --top 5           how many combinations to list (1 to 100)
     --pick 1          which of them --tolerance and --svg describe
   Combinations are ranked by their worse relative error (frequency or duty),
-  with the frequency and duty worked out by the window's formulas from the
-  parts as the window reads them. Mode 4 keeps 2·Rb below Ra.
+  worked out by the window's formulas from the parts as the window reads
+  them. Mode 4 keeps 2·Rb below Ra. Copies of one design that differ by a
+  power of ten (Ra and Rb ×10, C ÷10) have the same figures: each design is
+  listed once, by its copy nearest 10 kΩ and 100 nF.
     $ quomira-cli design 1 --freq 1k --duty 60 --top 3
 
 EXIT STATUS

@@ -222,37 +222,44 @@ void SearchAstable(const DesignTarget& target, const DesignSpace& space, TopList
     // 1/(ln2·f·C): Ra + 2·Rb in mode 1, Ra + Rb in mode 2.
     const double sum = 1 / (ln2 * target.timing * c);
     int timingHint = rbCount / 2;
-    bool rowSearched = false;
     for (int ai = 0; ai < raCount; ++ai) {
       const float ra = space.ra[ai];
+      const double threshold = list.Threshold();
+      // A frequency that stays too low for this Ra does so for every larger Ra
+      // and, at the first Ra, for every larger capacitor too. In modes 1 and 2
+      // the row's first (highest) frequency tells; in mode 4 a larger Ra can
+      // raise it (the low time shrinks as Rb/Ra moves away from 1/2), so only
+      // the high time's bound f < 1/(ln2·Ra·C) does, widened past rounding.
+      if (mode == 4) {
+        const double highest = 1 / (ln2 * ra * c) * (1 + 1e-6);
+        if (highest < target.timing && (target.timing - highest) / target.timing > threshold) {
+          if (ai == 0) return;
+          break;
+        }
+      }
       // Mode 4 oscillates only while 2·Rb < Ra.
-      const int count = mode == 4 ? static_cast<int>(std::partition_point(
-                                        space.rb.begin(), space.rb.end(),
-                                        [ra](float rb) { return 2 * rb < ra; }) -
-                                    space.rb.begin())
-                                  : rbCount;
+      const int count =
+          mode == 4
+              ? static_cast<int>(std::partition_point(space.rb.begin(), space.rb.end(),
+                                                      [ra](float rb) { return 2 * rb < ra; }) -
+                                 space.rb.begin())
+              : rbCount;
       if (count == 0) continue;
       cache.NextRow();
       auto at = [&](int i) -> const Candidate& {
         return cache.Get(i, [&](int j) { return Weigh(target, space, ai, j, ci); });
       };
-
-      // The frequency falls as Ra or Rb grows. When the row's highest is
-      // already too low, so is every row of a larger Ra; and when that holds
-      // for the first row of this capacitor, for every larger capacitor too.
-      const double threshold = list.Threshold();
-      if (at(0).timingError <= 0 && -at(0).timingError > threshold) {
-        if (!rowSearched) return;
+      if (mode != 4 && at(0).timingError <= 0 && -at(0).timingError > threshold) {
+        if (ai == 0) return;
         break;
       }
-      rowSearched = true;
       if (at(count - 1).timingError > threshold) continue;
 
       if (mode == 1) timingHint = IndexOfValue(space.rb, (sum - ra) / 2, count);
       if (mode == 2) timingHint = IndexOfValue(space.rb, sum - ra, count);
-      const int timingCross = FirstTrue(0, count, timingHint,
-                                        [&](int i) { return at(i).timingError <= 0; });
-      timingHint = timingCross;  // mode 4: the next Ra crosses at a smaller Rb
+      const int timingCross =
+          FirstTrue(0, count, timingHint, [&](int i) { return at(i).timingError <= 0; });
+      timingHint = timingCross;  // mode 4: the next Ra crosses near the same Rb
       int split = timingCross;
       if (target.duty) {
         const int dutyCross = FirstTrue(0, count, IndexOfValue(space.rb, ra * dutyRatio, count),
@@ -322,8 +329,7 @@ Candidate Evaluate(const DesignTarget& target, float ra, float rb, float c) {
   return x;
 }
 
-std::vector<Candidate> DesignSearch(const DesignTarget& target, const DesignSpace& space,
-                                    int top) {
+std::vector<Candidate> DesignSearch(const DesignTarget& target, const DesignSpace& space, int top) {
   TopList list(top);
   if (target.mode == 3)
     SearchMonostable(target, space, list);

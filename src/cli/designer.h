@@ -35,12 +35,12 @@ struct Candidate {
   int ra = -1;  // indices into the DesignSpace lists; rb is -1 in mode 3
   int rb = -1;
   int c = -1;
-  float timing = 0;          // frequency in hertz, or the period in seconds in mode 3
-  double duty = 0;           // percent; 0 in mode 3
-  double timingError = 0;    // (achieved − target) / target
-  double dutyError = 0;      // the same for the duty ratio; 0 without a duty target
-  double worst = 0;          // the larger magnitude of the two: the rank
-  long long design = 0;      // the same for every power-of-ten copy
+  float timing = 0;        // frequency in hertz, or the period in seconds in mode 3
+  double duty = 0;         // percent; 0 in mode 3
+  double timingError = 0;  // (achieved − target) / target
+  double dutyError = 0;    // the same for the duty ratio; 0 without a duty target
+  double worst = 0;        // the larger magnitude of the two: the rank
+  long long design = 0;    // the same for every power-of-ten copy
 };
 
 // Best first: the smaller worst error, then the smaller C, Ra and Rb.

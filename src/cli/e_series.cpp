@@ -24,16 +24,21 @@ constexpr std::array<int, 96> kE96{
 // 475 = 4.75). E48 is every other value of E96.
 std::vector<int> Mantissas(Series series) {
   switch (series) {
-    case Series::E3: return {kE3.begin(), kE3.end()};
-    case Series::E6: return {kE6.begin(), kE6.end()};
-    case Series::E12: return {kE12.begin(), kE12.end()};
-    case Series::E24: return {kE24.begin(), kE24.end()};
+    case Series::E3:
+      return {kE3.begin(), kE3.end()};
+    case Series::E6:
+      return {kE6.begin(), kE6.end()};
+    case Series::E12:
+      return {kE12.begin(), kE12.end()};
+    case Series::E24:
+      return {kE24.begin(), kE24.end()};
     case Series::E48: {
       std::vector<int> values;
       for (size_t i = 0; i < kE96.size(); i += 2) values.push_back(kE96[i]);
       return values;
     }
-    case Series::E96: return {kE96.begin(), kE96.end()};
+    case Series::E96:
+      return {kE96.begin(), kE96.end()};
   }
   return {};
 }
@@ -51,8 +56,8 @@ int UnitFor(int exponent, int lastIndex) {
 // Walks the decades that can hold values in the field's smallest unit from
 // 10^lowExponent on, writing each value in the unit the window would show.
 template <typename Reader>
-std::vector<StandardPart> Standard(Series series, int lowExponent, int highExponent,
-                                   int lastIndex, Reader read, float min, float max) {
+std::vector<StandardPart> Standard(Series series, int lowExponent, int highExponent, int lastIndex,
+                                   Reader read, float min, float max) {
   std::vector<StandardPart> parts;
   const std::vector<int> mantissas = Mantissas(series);
   const int perDecade = static_cast<int>(mantissas.size());
@@ -72,7 +77,7 @@ std::vector<StandardPart> Standard(Series series, int lowExponent, int highExpon
 }  // namespace
 
 std::optional<Series> SeriesNamed(std::string_view name) {
-  constexpr Series all[] = {Series::E3, Series::E6, Series::E12,
+  constexpr Series all[] = {Series::E3,  Series::E6,  Series::E12,
                             Series::E24, Series::E48, Series::E96};
   for (Series s : all) {
     const std::string_view known = SeriesName(s);
@@ -87,12 +92,18 @@ int ValuesPerDecade(Series series) { return static_cast<int>(Mantissas(series).s
 
 std::string_view SeriesName(Series series) {
   switch (series) {
-    case Series::E3: return "E3";
-    case Series::E6: return "E6";
-    case Series::E12: return "E12";
-    case Series::E24: return "E24";
-    case Series::E48: return "E48";
-    case Series::E96: return "E96";
+    case Series::E3:
+      return "E3";
+    case Series::E6:
+      return "E6";
+    case Series::E12:
+      return "E12";
+    case Series::E24:
+      return "E24";
+    case Series::E48:
+      return "E48";
+    case Series::E96:
+      return "E96";
   }
   return "";
 }
@@ -108,9 +119,8 @@ std::vector<StandardPart> StandardCapacitors(Series series, float minFarads, flo
 }
 
 DesignSpace MakeDesignSpace(const std::vector<StandardPart>& ra,
-                            const std::vector<StandardPart>& rb,
-                            const std::vector<StandardPart>& c, Series resistors,
-                            Series capacitors) {
+                            const std::vector<StandardPart>& rb, const std::vector<StandardPart>& c,
+                            Series resistors, Series capacitors) {
   auto values = [](const std::vector<StandardPart>& parts) {
     std::vector<float> v;
     for (const StandardPart& p : parts) v.push_back(p.value);

@@ -32,6 +32,5 @@ std::vector<StandardPart> StandardCapacitors(Series series, float minFarads, flo
 
 // The designer's lists from standard parts (Rb empty in mode 3).
 DesignSpace MakeDesignSpace(const std::vector<StandardPart>& ra,
-                            const std::vector<StandardPart>& rb,
-                            const std::vector<StandardPart>& c, Series resistors,
-                            Series capacitors);
+                            const std::vector<StandardPart>& rb, const std::vector<StandardPart>& c,
+                            Series resistors, Series capacitors);

@@ -16,6 +16,6 @@ class JsonObject {
 };
 
 std::string JsonString(std::string_view text);  // quoted, UTF-8 kept as it is
-std::string JsonNumber(double value);            // shortest form that reads back; null if not finite
+std::string JsonNumber(double value);           // shortest form that reads back; null if not finite
 std::string JsonNumber(float value);
 std::string JsonArray(const std::string& joinedElements);  // "[" + elements + "]"

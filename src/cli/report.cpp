@@ -20,8 +20,10 @@ std::string_view UnitName(Selector selector, int index) {
     case Selector::Ra:
     case Selector::Rb:
       return index >= 0 && index < 3 ? resistor[index] : "";
-    case Selector::C: return index >= 0 && index < 4 ? capacitor[index] : "";
-    case Selector::Freq: return index >= 0 && index < 4 ? frequency[index] : "";
+    case Selector::C:
+      return index >= 0 && index < 4 ? capacitor[index] : "";
+    case Selector::Freq:
+      return index >= 0 && index < 4 ? frequency[index] : "";
   }
   return "";
 }
@@ -30,10 +32,17 @@ double BaseValue(Field field, const std::string& text, int unitIndex) {
   int shift = 0;
   switch (field) {
     case Field::Ra:
-    case Field::Rb: shift = 3 * unitIndex; break;
-    case Field::C: shift = 3 * unitIndex - 12; break;
-    case Field::Freq: shift = unitIndex == 3 ? 0 : 3 * unitIndex; break;
-    case Field::Duty: break;
+    case Field::Rb:
+      shift = 3 * unitIndex;
+      break;
+    case Field::C:
+      shift = 3 * unitIndex - 12;
+      break;
+    case Field::Freq:
+      shift = unitIndex == 3 ? 0 : 3 * unitIndex;
+      break;
+    case Field::Duty:
+      break;
   }
   if (!ParseNumber(text).isNumber) return std::nan("");
   const std::string decimal = ShiftPoint(text, shift);
@@ -53,7 +62,8 @@ std::string Shown(ResultKind kind, double value) {
     case ResultKind::Frequency:
     case ResultKind::Period:
       return shown.value.text + " " + std::string(UnitName(Selector::Freq, shown.value.index));
-    case ResultKind::Plain: return shown.value.text + " %";
+    case ResultKind::Plain:
+      return shown.value.text + " %";
   }
   return shown.value.text;
 }
@@ -105,22 +115,35 @@ ToleranceReport ReportTolerances(int mode, float ra, float rb, float c, const To
       .Add("capacitor", JsonNumber(t.capacitor))
       .Add("corners", JsonNumber(static_cast<double>(spread.corners)))
       .Add("failing", JsonNumber(static_cast<double>(spread.failing)));
-  if (spread.failing > 0)
-    report.text += "  " + std::to_string(spread.failing) + " of the corners do not oscillate " +
-                   "(2·Rb reaches Ra)\n";
-  if (spread.failing == spread.corners) return report;
+  if (spread.failing == spread.corners) {
+    report.text += "  no corner oscillates (2·Rb reaches Ra)\n";
+    return report;
+  }
   const double base = nominal.ok() ? nominal.value : std::nan("");
-  report.text += std::string("  ") + symbol + ": " + Shown(kind, spread.timingMin) + " … " +
-                 Shown(kind, spread.timingMax) + "  (" +
-                 SignedPercent((spread.timingMin - base) / base) + " … " +
-                 SignedPercent((spread.timingMax - base) / base) + ")\n";
   const char* name = mode == 3 ? "period" : "freq";
-  json.Add(std::string(name) + "_min", JsonNumber(spread.timingMin))
+  auto bounds = [&](const std::string& low, const std::string& high) {
+    return spread.MayStop() ? "up to " + high : low + " … " + high;
+  };
+  if (spread.MayStop())
+    report.text += "  " + std::to_string(spread.failing) + " of the " +
+                   std::to_string(spread.corners) +
+                   " corners do not oscillate (2·Rb reaches Ra): the circuit may stop\n";
+  report.text += std::string("  ") + symbol + ": " +
+                 bounds(Shown(kind, spread.timingMin), Shown(kind, spread.timingMax)) + "  (" +
+                 bounds(SignedPercent((spread.timingMin - base) / base),
+                        SignedPercent((spread.timingMax - base) / base)) +
+                 ")\n";
+  // Without a lower bound the minima are null.
+  const std::string null = "null";
+  json.Add(std::string(name) + "_min", spread.MayStop() ? null : JsonNumber(spread.timingMin))
       .Add(std::string(name) + "_max", JsonNumber(spread.timingMax));
   if (mode != 3) {
-    report.text += "  duty: " + Shown(ResultKind::Plain, spread.dutyMin) + " … " +
-                   Shown(ResultKind::Plain, spread.dutyMax) + "\n";
-    json.Add("duty_min", JsonNumber(spread.dutyMin)).Add("duty_max", JsonNumber(spread.dutyMax));
+    report.text +=
+        "  duty: " +
+        bounds(Shown(ResultKind::Plain, spread.dutyMin), Shown(ResultKind::Plain, spread.dutyMax)) +
+        "\n";
+    json.Add("duty_min", spread.MayStop() ? null : JsonNumber(spread.dutyMin))
+        .Add("duty_max", JsonNumber(spread.dutyMax));
   }
   return report;
 }

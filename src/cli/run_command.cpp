@@ -22,20 +22,21 @@ struct Command {
   void (*button)(CommandForm&);
 };
 
-constexpr Command kCommands[] = {{"ra", Button1Click},   {"rb", Button2Click},
-                                 {"c", Button3Click},    {"freq", Button4Click},
+constexpr Command kCommands[] = {{"ra", Button1Click},    {"rb", Button2Click},
+                                 {"c", Button3Click},     {"freq", Button4Click},
                                  {"ratio", Button5Click}, {"fixed", Button6Click}};
 
 // The fields a command checks and reads, in its own order.
 std::vector<Field> FieldsRead(std::string_view command, int mode) {
   const bool rb = mode != 3;
-  if (command == "ra") return rb ? std::vector{Field::C, Field::Freq, Field::Rb}
-                                 : std::vector{Field::C, Field::Freq};
+  if (command == "ra")
+    return rb ? std::vector{Field::C, Field::Freq, Field::Rb} : std::vector{Field::C, Field::Freq};
   if (command == "rb") return {Field::Ra, Field::C, Field::Freq};
-  if (command == "c") return rb ? std::vector{Field::Ra, Field::Freq, Field::Rb}
-                                : std::vector{Field::Ra, Field::Freq};
-  if (command == "freq") return rb ? std::vector{Field::Ra, Field::C, Field::Rb}
-                                   : std::vector{Field::Ra, Field::C};
+  if (command == "c")
+    return rb ? std::vector{Field::Ra, Field::Freq, Field::Rb}
+              : std::vector{Field::Ra, Field::Freq};
+  if (command == "freq")
+    return rb ? std::vector{Field::Ra, Field::C, Field::Rb} : std::vector{Field::Ra, Field::C};
   if (command == "ratio") return {Field::Duty};
   return {Field::C, Field::Freq, Field::Duty};  // fixed
 }
@@ -58,17 +59,22 @@ struct FieldOption {
 };
 
 constexpr FieldOption kFieldOptions[] = {
-    {"ra", Field::Ra, Quantity::Resistance}, {"rb", Field::Rb, Quantity::Resistance},
-    {"c", Field::C, Quantity::Capacitance},  {"freq", Field::Freq, Quantity::Frequency},
+    {"ra", Field::Ra, Quantity::Resistance},   {"rb", Field::Rb, Quantity::Resistance},
+    {"c", Field::C, Quantity::Capacitance},    {"freq", Field::Freq, Quantity::Frequency},
     {"period", Field::Freq, Quantity::Period}, {"duty", Field::Duty, Quantity::Duty}};
 
 std::string OptionFor(Field field) {
   switch (field) {
-    case Field::Ra: return "--ra";
-    case Field::Rb: return "--rb";
-    case Field::C: return "--c";
-    case Field::Freq: return "--freq (or --period)";
-    case Field::Duty: return "--duty";
+    case Field::Ra:
+      return "--ra";
+    case Field::Rb:
+      return "--rb";
+    case Field::C:
+      return "--c";
+    case Field::Freq:
+      return "--freq (or --period)";
+    case Field::Duty:
+      return "--duty";
   }
   return "";
 }
@@ -107,11 +113,16 @@ class DialogCapture {
 // frequency row holds a period once its unit is "sec".
 std::pair<std::string, std::string> Names(Field field, int unitIndex) {
   switch (field) {
-    case Field::Ra: return {"Ra", "ra"};
-    case Field::Rb: return {"Rb", "rb"};
-    case Field::C: return {"C", "c"};
-    case Field::Freq: return unitIndex == 3 ? std::pair{"T", "period"} : std::pair{"f", "freq"};
-    case Field::Duty: return {"duty", "duty"};
+    case Field::Ra:
+      return {"Ra", "ra"};
+    case Field::Rb:
+      return {"Rb", "rb"};
+    case Field::C:
+      return {"C", "c"};
+    case Field::Freq:
+      return unitIndex == 3 ? std::pair{"T", "period"} : std::pair{"f", "freq"};
+    case Field::Duty:
+      return {"duty", "duty"};
   }
   return {};
 }
@@ -136,8 +147,9 @@ std::pair<std::string, std::string> RatioTexts(const std::string& message) {
 int RunCommand(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   const std::vector<std::string>& words = arguments.Positional();
   if (words.size() < 2)
-    throw UsageError{"give a mode and a command, e.g. 'quomira-cli 1 freq --ra 1k --rb 10k "
-                     "--c 0.1u'"};
+    throw UsageError{
+        "give a mode and a command, e.g. 'quomira-cli 1 freq --ra 1k --rb 10k "
+        "--c 0.1u'"};
   if (words.size() > 2) throw UsageError{"unexpected word '" + words[2] + "'"};
   const int mode = ReadMode(words[0]);
   const std::string modeLabel(ModeLabel(mode));
@@ -173,8 +185,8 @@ int RunCommand(const Arguments& arguments, std::ostream& out, std::ostream& err)
     if (mode == 3 && (o.field == Field::Rb || o.field == Field::Duty))
       throw UsageError{option + ": " + modeLabel + " has no Rb and no duty ratio"};
     if (std::find(reads.begin(), reads.end(), o.field) == reads.end())
-      throw UsageError{option + " is not read by '" + name + "' (it reads " +
-                       Join(reads, " and ") + ")"};
+      throw UsageError{option + " is not read by '" + name + "' (it reads " + Join(reads, " and ") +
+                       ")"};
     const EntryReading entry = ReadEntry(o.quantity, *value);
     if (!entry.ok) throw UsageError{option + ": " + entry.error};
     form.Enter(o.field, entry.entry.text, entry.entry.unitIndex);
@@ -220,7 +232,8 @@ int RunCommand(const Arguments& arguments, std::ostream& out, std::ostream& err)
     const std::string text = form.Text(field);
     if (!form.Written(field) || text.empty()) continue;
     const int index = field == Field::Duty ? -1 : form.ItemIndex(static_cast<Selector>(field));
-    const std::string unit(field == Field::Duty ? "%" : UnitName(static_cast<Selector>(field), index));
+    const std::string unit(field == Field::Duty ? "%"
+                                                : UnitName(static_cast<Selector>(field), index));
     const auto [label, key] = Names(field, index);
     JsonObject entry;
     entry.Add("text", JsonString(text)).Add("unit", JsonString(unit));
@@ -251,7 +264,8 @@ int RunCommand(const Arguments& arguments, std::ostream& out, std::ostream& err)
                std::string(UnitName(static_cast<Selector>(field),
                                     form.ItemIndex(static_cast<Selector>(field))));
       };
-      TimingDiagram diagram{mode, ra, rb, c, part("Ra", Field::Ra), DescribeFigures(mode, ra, rb, c)};
+      TimingDiagram diagram{
+          mode, ra, rb, c, part("Ra", Field::Ra), DescribeFigures(mode, ra, rb, c)};
       if (mode != 3) diagram.parts += " · " + part("Rb", Field::Rb);
       diagram.parts += " · " + part("C", Field::C);
       if (const std::string why = WriteTextFile(*path, TimingSvg(diagram)); !why.empty()) {

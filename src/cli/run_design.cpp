@@ -16,8 +16,8 @@
 
 namespace {
 
-// The designer's widest ranges: beyond them the formulas leave the range of
-// real 555 parts long before they leave the number range.
+// The designer's widest ranges: far beyond real 555 parts, and well inside
+// the 32-bit range of the formulas.
 constexpr float kOhmsLow = 1;
 constexpr float kOhmsHigh = 1e9f;
 constexpr float kFaradsLow = 1e-12f;
@@ -90,14 +90,13 @@ std::string PartJson(const StandardPart& part, Selector selector) {
 
 std::string ShownJson(ResultKind kind, double value) {
   const Result<Presentation> shown = Present(kind, value);
-  const std::string unit = kind == ResultKind::Plain ? "%"
-                                                     : std::string(UnitName(Selector::Freq,
-                                                                            shown.value.index));
+  const std::string unit =
+      kind == ResultKind::Plain ? "%" : std::string(UnitName(Selector::Freq, shown.value.index));
   return JsonObject()
       .Add("text", JsonString(shown.ok() ? shown.value.text : ""))
       .Add("unit", JsonString(unit))
-      .Add("value", kind == ResultKind::Plain ? JsonNumber(value)
-                                              : JsonNumber(static_cast<float>(value)))
+      .Add("value",
+           kind == ResultKind::Plain ? JsonNumber(value) : JsonNumber(static_cast<float>(value)))
       .Text();
 }
 
@@ -147,8 +146,8 @@ int RunDesign(const Arguments& arguments, std::ostream& out, std::ostream& err) 
   if (!freq && !period)
     throw UsageError{std::string("'design' needs ") + (mode == 3 ? "--period" : "--freq")};
   const std::string option = freq ? "--freq" : "--period";
-  const EntryReading entry = ReadEntry(freq ? Quantity::Frequency : Quantity::Period,
-                                       freq ? *freq : *period);
+  const EntryReading entry =
+      ReadEntry(freq ? Quantity::Frequency : Quantity::Period, freq ? *freq : *period);
   if (!entry.ok) throw UsageError{option + ": " + entry.error};
   const float hertz = ReadFreq(entry.entry.text, entry.entry.unitIndex);
   if (!(hertz > 0) || hertz == kInvalid)
@@ -179,8 +178,7 @@ int RunDesign(const Arguments& arguments, std::ostream& out, std::ostream& err) 
   const Series capSeries = ReadSeries(arguments, "caps", Series::E6);
   const FieldEntry ohmsLow{"10", 0}, ohmsHigh{"10", 2}, faradsLow{"100", 0}, faradsHigh{"1", 3};
   const std::vector<StandardPart> ra =
-      Parts(true, series,
-            ReadBound(arguments, "ra-min", Quantity::Resistance, ohmsLow),
+      Parts(true, series, ReadBound(arguments, "ra-min", Quantity::Resistance, ohmsLow),
             ReadBound(arguments, "ra-max", Quantity::Resistance, ohmsHigh), "Ra");
   const std::vector<StandardPart> rb =
       mode == 3 ? std::vector<StandardPart>{}
@@ -232,7 +230,8 @@ int RunDesign(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     const Candidate& x = results[i];
     std::vector<std::string> row{std::to_string(i + 1), PartText(ra[x.ra], Selector::Ra)};
     JsonObject r;
-    r.Add("rank", JsonNumber(static_cast<double>(i + 1))).Add("ra", PartJson(ra[x.ra], Selector::Ra));
+    r.Add("rank", JsonNumber(static_cast<double>(i + 1)))
+        .Add("ra", PartJson(ra[x.ra], Selector::Ra));
     if (mode != 3) {
       row.push_back(PartText(rb[x.rb], Selector::Rb));
       r.Add("rb", PartJson(rb[x.rb], Selector::Rb));
@@ -268,8 +267,12 @@ int RunDesign(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     json.Add("tolerance", report.json.Add("rank", JsonNumber(static_cast<double>(pick))).Text());
   }
   if (const std::optional<std::string> path = arguments.Value("svg")) {
-    TimingDiagram diagram{mode, ra[chosen.ra].value, chosenRb, c[chosen.c].value,
-                          "Ra " + PartText(ra[chosen.ra], Selector::Ra), ""};
+    TimingDiagram diagram{mode,
+                          ra[chosen.ra].value,
+                          chosenRb,
+                          c[chosen.c].value,
+                          "Ra " + PartText(ra[chosen.ra], Selector::Ra),
+                          ""};
     if (mode != 3) diagram.parts += " · Rb " + PartText(rb[chosen.rb], Selector::Rb);
     diagram.parts += " · C " + PartText(c[chosen.c], Selector::C);
     diagram.figures = DescribeFigures(mode, diagram.ra, diagram.rb, diagram.c);

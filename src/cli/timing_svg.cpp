@@ -39,11 +39,20 @@ std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -70,11 +79,11 @@ TimeUnit UnitFor(double seconds) {
 // being the start of a high phase (astable) or the trigger (monostable).
 struct Waveform {
   bool monostable = false;
-  double high = 0;        // tH, or the pulse width T in mode 3
-  double low = 0;         // tL
-  double chargeTau = 0;   // time constants of the charge and discharge paths
+  double high = 0;       // tH, or the pulse width T in mode 3
+  double low = 0;        // tL
+  double chargeTau = 0;  // time constants of the charge and discharge paths
   double dischargeTau = 0;
-  double settle = 0;      // the voltage the discharge heads for (mode 4)
+  double settle = 0;  // the voltage the discharge heads for (mode 4)
 
   double Period() const { return high + low; }
 
@@ -134,10 +143,14 @@ Waveform WaveformOf(const TimingDiagram& d) {
 
 const char* ModeTitle(int mode) {
   switch (mode) {
-    case 1: return "555 astable (mode 1)";
-    case 2: return "555 astable with steering diodes (mode 2)";
-    case 3: return "555 monostable (mode 3)";
-    default: return "555 astable, Rb to pin 7 (mode 4)";
+    case 1:
+      return "555 astable (mode 1)";
+    case 2:
+      return "555 astable with steering diodes (mode 2)";
+    case 3:
+      return "555 monostable (mode 3)";
+    default:
+      return "555 astable, Rb to pin 7 (mode 4)";
   }
 }
 
@@ -164,9 +177,9 @@ class Picture {
 
   void Text(double x, double y, const std::string& text, double size, const char* colour,
             const char* anchor = "start", bool bold = false) {
-    Add("<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" font-size=\"" + Num(size) +
-        "\" fill=\"" + colour + "\" text-anchor=\"" + anchor + "\"" +
-        (bold ? " font-weight=\"bold\"" : "") + ">" + Escape(text) + "</text>");
+    Add("<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" font-size=\"" + Num(size) + "\" fill=\"" +
+        colour + "\" text-anchor=\"" + anchor + "\"" + (bold ? " font-weight=\"bold\"" : "") + ">" +
+        Escape(text) + "</text>");
   }
 
   void Line(double x1, double y1, double x2, double y2, const char* colour, double width,
@@ -379,13 +392,15 @@ std::string Monostable(const TimingDiagram& d, const Waveform& w) {
   picture.Level(capacitor, 2.0 / 3, "2/3 Vcc", true);
   picture.Level(capacitor, 0, "0", false);
 
-  std::vector<std::pair<double, double>> in{
-      {picture.X(picture.Start()), input.Y(1)}, {picture.X(0), input.Y(1)},
-      {picture.X(0), input.Y(0)},               {picture.X(trigger), input.Y(0)},
-      {picture.X(trigger), input.Y(1)},         {picture.X(picture.End()), input.Y(1)}};
+  std::vector<std::pair<double, double>> in{{picture.X(picture.Start()), input.Y(1)},
+                                            {picture.X(0), input.Y(1)},
+                                            {picture.X(0), input.Y(0)},
+                                            {picture.X(trigger), input.Y(0)},
+                                            {picture.X(trigger), input.Y(1)},
+                                            {picture.X(picture.End()), input.Y(1)}};
   std::vector<std::pair<double, double>> out, cap;
-  for (auto [a, b] : {std::pair{picture.Start(), 0.0}, std::pair{0.0, pulse},
-                      std::pair{pulse, picture.End()}}) {
+  for (auto [a, b] :
+       {std::pair{picture.Start(), 0.0}, std::pair{0.0, pulse}, std::pair{pulse, picture.End()}}) {
     Sample(picture, output, a, b, &Waveform::Output, w, nudge, out);
     Sample(picture, capacitor, a, b, &Waveform::Capacitor, w, nudge, cap);
   }

@@ -1,6 +1,7 @@
 #include "cli/tolerance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "calc/extended.h"
@@ -9,9 +10,29 @@
 namespace {
 
 float Corner(float value, double tolerance, bool high) {
-  const Extended factor = high ? 1 + static_cast<Extended>(tolerance)
-                               : 1 - static_cast<Extended>(tolerance);
+  const Extended factor =
+      high ? 1 + static_cast<Extended>(tolerance) : 1 - static_cast<Extended>(tolerance);
   return static_cast<float>(value * factor);
+}
+
+// The ratio Rb/Ra at which, for a fixed Rb, the mode-4 frequency is highest:
+// where Ra·(ln2 + L·Rb/(Ra+Rb)) is least, that is where (ln2 + L(x)·x/(1+x))/x
+// is least, with x = Rb/Ra and L(x) = ln((2 − x)/(1 − 2x)). It has one minimum
+// on (0, 1/2).
+double PeakRatio() {
+  auto h = [](double x) {
+    return (std::log(2.0) + std::log((2 - x) / (1 - 2 * x)) * x / (1 + x)) / x;
+  };
+  double low = 0.01, high = 0.49;
+  for (int pass = 0; pass < 100; ++pass) {
+    const double a = low + (high - low) / 3;
+    const double b = high - (high - low) / 3;
+    if (h(a) < h(b))
+      high = b;
+    else
+      low = a;
+  }
+  return (low + high) / 2;
 }
 
 }  // namespace
@@ -45,5 +66,17 @@ ToleranceSpread SpreadOverTolerances(int mode, float ra, float rb, float c,
           spread.dutyMax = std::max(spread.dutyMax, duty.value);
         }
       }
+  if (mode == 4) {
+    // The fastest circuit has the lowest Rb and C, and the Ra of the peak.
+    static const double peak = PeakRatio();
+    const float lowRb = Corner(rb, resistorTolerance, false);
+    const double peakRa = lowRb / peak;
+    if (peakRa > Corner(ra, resistorTolerance, false) &&
+        peakRa < Corner(ra, resistorTolerance, true)) {
+      const Result<float> fastest = SolveFrequency(4, static_cast<float>(peakRa), lowRb,
+                                                   Corner(c, capacitorTolerance, false));
+      if (fastest.ok()) spread.timingMax = std::max(spread.timingMax, fastest.value);
+    }
+  }
   return spread;
 }

@@ -49,10 +49,10 @@ struct Respelling {
   std::string_view reason;
 };
 
-constexpr std::string_view kOhmSign = "\u2126";   // Ω, the ohm sign
-constexpr std::string_view kOmega = "\u03A9";     // Ω, as the window writes it
-constexpr std::string_view kMicro = "\u00B5";     // µ, the micro sign
-constexpr std::string_view kMu = "\u03BC";        // μ, as the window writes it
+constexpr std::string_view kOhmSign = "\u2126";  // Ω, the ohm sign
+constexpr std::string_view kOmega = "\u03A9";    // Ω, as the window writes it
+constexpr std::string_view kMicro = "\u00B5";    // µ, the micro sign
+constexpr std::string_view kMu = "\u03BC";       // μ, as the window writes it
 
 // Every way of writing a multiplier followed by one of the unit words.
 std::vector<Unit> Spell(const std::vector<Unit>& multipliers,
@@ -65,10 +65,10 @@ std::vector<Unit> Spell(const std::vector<Unit>& multipliers,
 
 struct Grammar {
   std::vector<Unit> units;
-  std::vector<Unit> codeLetters;  // "4k7": the letter stands for the point
+  std::vector<Unit> codeLetters;            // "4k7": the letter stands for the point
   std::vector<std::string_view> codeWords;  // unit words allowed after "4k7"
   std::vector<Respelling> respellings;
-  std::string_view accepted;      // for messages
+  std::string_view accepted;  // for messages
 };
 
 Grammar MakeGrammar(Quantity quantity) {
@@ -83,17 +83,25 @@ Grammar MakeGrammar(Quantity quantity) {
       g.codeLetters = {{"R", 0}, {"k", 1}, {"K", 1}, {"M", 2}};
       g.codeWords = ohms;
       for (std::string_view w : ohms) {
-        g.respellings.push_back({std::string("m").append(w), -3, "", "the resistor fields have no milliohm unit"});
-        g.respellings.push_back({std::string("G").append(w), 3, "M", "the resistor fields go up to MΩ"});
+        g.respellings.push_back(
+            {std::string("m").append(w), -3, "", "the resistor fields have no milliohm unit"});
+        g.respellings.push_back(
+            {std::string("G").append(w), 3, "M", "the resistor fields go up to MΩ"});
       }
       g.accepted = "ohms, k or M (470, 4.7k, 4k7, 100R, 2.2M)";
       return g;
     }
     case Quantity::Capacitance: {
       Grammar g;
-      const std::vector<Unit> prefixes{{"p", 0}, {"P", 0}, {"n", 1},
-                                       {"N", 1}, {"u", 2}, {"U", 2},
-                                       {std::string(kMicro), 2}, {std::string(kMu), 2}, {"m", 3}};
+      const std::vector<Unit> prefixes{{"p", 0},
+                                       {"P", 0},
+                                       {"n", 1},
+                                       {"N", 1},
+                                       {"u", 2},
+                                       {"U", 2},
+                                       {std::string(kMicro), 2},
+                                       {std::string(kMu), 2},
+                                       {"m", 3}};
       g.units = Spell(prefixes, farads);
       g.codeLetters = prefixes;
       g.codeWords = farads;
@@ -140,8 +148,7 @@ Grammar MakeGrammar(Quantity quantity) {
 const Grammar& GrammarOf(Quantity quantity) {
   static const Grammar grammars[] = {
       MakeGrammar(Quantity::Resistance), MakeGrammar(Quantity::Capacitance),
-      MakeGrammar(Quantity::Frequency), MakeGrammar(Quantity::Period),
-      MakeGrammar(Quantity::Duty)};
+      MakeGrammar(Quantity::Frequency), MakeGrammar(Quantity::Period), MakeGrammar(Quantity::Duty)};
   return grammars[static_cast<int>(quantity)];
 }
 
@@ -212,14 +219,17 @@ EntryReading ReadEntry(Quantity quantity, std::string_view argument) {
   const std::string_view suffix = argument.substr(length);
   // A suffix that starts like more of a number ("1.2.3k") means a bad number.
   if (!ParseNumber(number).isNumber ||
-      (!suffix.empty() && std::string_view("0123456789.+-").find(suffix[0]) != std::string_view::npos))
+      (!suffix.empty() &&
+       std::string_view("0123456789.+-").find(suffix[0]) != std::string_view::npos))
     return Refuse(argument, "is not a number; give " + std::string(g.accepted));
 
   for (const Unit& unit : g.units)
     if (suffix == unit.suffix) return Accept(std::string(number), unit.index);
   if (quantity == Quantity::Capacitance && (suffix.empty() || suffix == "F"))
-    return Refuse(argument, "needs a unit: the C field has pF, nF, μF and mF but no farads; "
-                            "write " + FaradRespelling(number));
+    return Refuse(argument,
+                  "needs a unit: the C field has pF, nF, μF and mF but no farads; "
+                  "write " +
+                      FaradRespelling(number));
   for (const Respelling& r : g.respellings)
     if (suffix == r.suffix)
       return Refuse(argument, "cannot be entered: " + std::string(r.reason) + "; write " +
@@ -227,8 +237,9 @@ EntryReading ReadEntry(Quantity quantity, std::string_view argument) {
   if (quantity == Quantity::Period)
     for (const Unit& unit : GrammarOf(Quantity::Frequency).units)
       if (suffix == unit.suffix)
-        return Refuse(argument, "is a frequency; the period takes seconds (use --freq for a "
-                                "frequency)");
+        return Refuse(argument,
+                      "is a frequency; the period takes seconds (use --freq for a "
+                      "frequency)");
   return Refuse(argument, "has an unknown unit '" + std::string(suffix) + "'; give " +
                               std::string(g.accepted));
 }

@@ -43,64 +43,176 @@ struct Request {
 };
 
 const Request kRequests[] = {
-    {"mode 1 Hz", {"1", "freq", "--ra", "1k", "--rb", "10k", "--c", "0.1u"}, 1,
-     {"1", "10", "0.1", "", ""}, {1, 1, 2, 0}, Button4Click, "f = 687 Hz\nduty = 52.4 %\n"},
-    {"mode 1 C", {"astable", "c", "--ra", "1K", "--rb", "10kΩ", "--freq", "1kHz"}, 1,
-     {"1", "10", "", "1", ""}, {1, 1, 2, 1}, Button3Click, "C = 68.7 nF\nduty = 52.4 %\n"},
-    {"mode 2 Hz", {"2", "freq", "--ra", "1000", "--rb", "10k", "--c", "100n"}, 2,
-     {"1000", "10", "100", "", ""}, {0, 1, 1, 0}, Button4Click,
+    {"mode 1 Hz",
+     {"1", "freq", "--ra", "1k", "--rb", "10k", "--c", "0.1u"},
+     1,
+     {"1", "10", "0.1", "", ""},
+     {1, 1, 2, 0},
+     Button4Click,
+     "f = 687 Hz\nduty = 52.4 %\n"},
+    {"mode 1 C",
+     {"astable", "c", "--ra", "1K", "--rb", "10kΩ", "--freq", "1kHz"},
+     1,
+     {"1", "10", "", "1", ""},
+     {1, 1, 2, 1},
+     Button3Click,
+     "C = 68.7 nF\nduty = 52.4 %\n"},
+    {"mode 2 Hz",
+     {"2", "freq", "--ra", "1000", "--rb", "10k", "--c", "100n"},
+     2,
+     {"1000", "10", "100", "", ""},
+     {0, 1, 1, 0},
+     Button4Click,
      "f = 1.312 KHz\nduty = 9.09 %\n"},
-    {"mode 3 period", {"3", "period", "--ra", "1k", "--c", "0.1u"}, 3,
-     {"1", "", "0.1", "", ""}, {1, 1, 2, 3}, Button4Click, "T = 0.0001099 sec\n"},
-    {"mode 3 Ra from 0.001 sec", {"monostable", "ra", "--c", "0.1u", "--period", "0.001"}, 3,
-     {"", "", "0.1", "0.001", ""}, {1, 1, 2, 3}, Button1Click, "Ra = 9.1 KΩ\n"},
-    {"mode 3 C from 0.001 sec", {"3", "c", "--ra", "1k", "--freq", "0.001s"}, 3,
-     {"1", "", "", "0.001", ""}, {1, 1, 2, 3}, Button3Click, "C = 910 nF\n"},
-    {"mode 3 C from 1 kHz", {"3", "c", "--ra", "1k", "--freq", "1k"}, 3,
-     {"1", "", "", "1", ""}, {1, 1, 2, 1}, Button3Click, "C = 910 nF\n"},
-    {"mode 4 Hz", {"4", "freq", "--ra", "10k", "--rb", "1k", "--c", "0.1u"}, 4,
-     {"10", "1", "0.1", "", ""}, {1, 1, 2, 0}, Button4Click, "f = 1.296 KHz\nduty = 89.8 %\n"},
-    {"mode 4 C", {"astable3", "c", "--ra", "10k", "--rb", "1k", "--freq", "1k"}, 4,
-     {"10", "1", "", "1", ""}, {1, 1, 2, 1}, Button3Click, "C = 130 nF\nduty = 89.8 %\n"},
-    {"mode 2 Ra, duty from the rounded Ra", {"2", "ra", "--c", "0.1u", "--freq", "1k", "--rb", "2k2"},
-     2, {"", "2.2", "0.1", "1", ""}, {1, 1, 2, 1}, Button1Click, "Ra = 12.2 KΩ\nduty = 84.7 %\n"},
-    {"mode 1 Rb", {"1", "rb", "--ra", "1k", "--c", "0.1u", "--freq", "1k"}, 1,
-     {"1", "", "0.1", "1", ""}, {1, 1, 2, 1}, Button2Click, "Rb = 6.71 KΩ\nduty = 53.5 %\n"},
-    {"fixed duty 60 % mode 1", {"1", "fixed", "--c", "0.1u", "--freq", "1k", "--duty", "60"}, 1,
-     {"", "", "0.1", "1", "60"}, {1, 1, 2, 1}, Button6Click, "Ra = 2.89 KΩ\nRb = 5.77 KΩ\n"},
-    {"fixed duty 25 % mode 2", {"2", "fixed", "--c", "100nF", "--freq", "1k", "--duty", "25%"}, 2,
-     {"", "", "100", "1", "25"}, {1, 1, 1, 1}, Button6Click, "Ra = 3.61 KΩ\nRb = 10.8 KΩ\n"},
-    {"fixed duty 25 % mode 4", {"4", "fixed", "--c", "0.1u", "--freq", "1k", "--duty", "25"}, 4,
-     {"", "", "0.1", "1", "25"}, {1, 1, 2, 1}, Button6Click, "Ra = 3.61 KΩ\nRb = 1.8 KΩ\n"},
-    {"fixed duty 99 % mode 4", {"4", "fixed", "--c", "0.1u", "--freq", "1k", "--duty", "99"}, 4,
-     {"", "", "0.1", "1", "99"}, {1, 1, 2, 1}, Button6Click, "Ra = 14.3 KΩ\nRb = 143 Ω\n"},
-    {"ratio mode 1", {"1", "ratio", "--duty", "75"}, 1, {"", "", "", "", "75"}, {1, 1, 2, 0},
-     Button5Click, "RaとRbの比\n\nRa : Rb = 1 : 0.5\nRa : Rb = 2 : 1\n"},
-    {"ratio mode 2", {"2", "ratio", "--duty", "25"}, 2, {"", "", "", "", "25"}, {1, 1, 2, 0},
-     Button5Click, "RaとRbの比\n\nRa : Rb = 1 : 3\nRa : Rb = 0.333 : 1\n"},
+    {"mode 3 period",
+     {"3", "period", "--ra", "1k", "--c", "0.1u"},
+     3,
+     {"1", "", "0.1", "", ""},
+     {1, 1, 2, 3},
+     Button4Click,
+     "T = 0.0001099 sec\n"},
+    {"mode 3 Ra from 0.001 sec",
+     {"monostable", "ra", "--c", "0.1u", "--period", "0.001"},
+     3,
+     {"", "", "0.1", "0.001", ""},
+     {1, 1, 2, 3},
+     Button1Click,
+     "Ra = 9.1 KΩ\n"},
+    {"mode 3 C from 0.001 sec",
+     {"3", "c", "--ra", "1k", "--freq", "0.001s"},
+     3,
+     {"1", "", "", "0.001", ""},
+     {1, 1, 2, 3},
+     Button3Click,
+     "C = 910 nF\n"},
+    {"mode 3 C from 1 kHz",
+     {"3", "c", "--ra", "1k", "--freq", "1k"},
+     3,
+     {"1", "", "", "1", ""},
+     {1, 1, 2, 1},
+     Button3Click,
+     "C = 910 nF\n"},
+    {"mode 4 Hz",
+     {"4", "freq", "--ra", "10k", "--rb", "1k", "--c", "0.1u"},
+     4,
+     {"10", "1", "0.1", "", ""},
+     {1, 1, 2, 0},
+     Button4Click,
+     "f = 1.296 KHz\nduty = 89.8 %\n"},
+    {"mode 4 C",
+     {"astable3", "c", "--ra", "10k", "--rb", "1k", "--freq", "1k"},
+     4,
+     {"10", "1", "", "1", ""},
+     {1, 1, 2, 1},
+     Button3Click,
+     "C = 130 nF\nduty = 89.8 %\n"},
+    {"mode 2 Ra, duty from the rounded Ra",
+     {"2", "ra", "--c", "0.1u", "--freq", "1k", "--rb", "2k2"},
+     2,
+     {"", "2.2", "0.1", "1", ""},
+     {1, 1, 2, 1},
+     Button1Click,
+     "Ra = 12.2 KΩ\nduty = 84.7 %\n"},
+    {"mode 1 Rb",
+     {"1", "rb", "--ra", "1k", "--c", "0.1u", "--freq", "1k"},
+     1,
+     {"1", "", "0.1", "1", ""},
+     {1, 1, 2, 1},
+     Button2Click,
+     "Rb = 6.71 KΩ\nduty = 53.5 %\n"},
+    {"fixed duty 60 % mode 1",
+     {"1", "fixed", "--c", "0.1u", "--freq", "1k", "--duty", "60"},
+     1,
+     {"", "", "0.1", "1", "60"},
+     {1, 1, 2, 1},
+     Button6Click,
+     "Ra = 2.89 KΩ\nRb = 5.77 KΩ\n"},
+    {"fixed duty 25 % mode 2",
+     {"2", "fixed", "--c", "100nF", "--freq", "1k", "--duty", "25%"},
+     2,
+     {"", "", "100", "1", "25"},
+     {1, 1, 1, 1},
+     Button6Click,
+     "Ra = 3.61 KΩ\nRb = 10.8 KΩ\n"},
+    {"fixed duty 25 % mode 4",
+     {"4", "fixed", "--c", "0.1u", "--freq", "1k", "--duty", "25"},
+     4,
+     {"", "", "0.1", "1", "25"},
+     {1, 1, 2, 1},
+     Button6Click,
+     "Ra = 3.61 KΩ\nRb = 1.8 KΩ\n"},
+    {"fixed duty 99 % mode 4",
+     {"4", "fixed", "--c", "0.1u", "--freq", "1k", "--duty", "99"},
+     4,
+     {"", "", "0.1", "1", "99"},
+     {1, 1, 2, 1},
+     Button6Click,
+     "Ra = 14.3 KΩ\nRb = 143 Ω\n"},
+    {"ratio mode 1",
+     {"1", "ratio", "--duty", "75"},
+     1,
+     {"", "", "", "", "75"},
+     {1, 1, 2, 0},
+     Button5Click,
+     "RaとRbの比\n\nRa : Rb = 1 : 0.5\nRa : Rb = 2 : 1\n"},
+    {"ratio mode 2",
+     {"2", "ratio", "--duty", "25"},
+     2,
+     {"", "", "", "", "25"},
+     {1, 1, 2, 0},
+     Button5Click,
+     "RaとRbの比\n\nRa : Rb = 1 : 3\nRa : Rb = 0.333 : 1\n"},
     // Refused by the command itself: the window's message, on standard error.
-    {"negative Ra", {"1", "ra", "--c", "0.1u", "--freq", "1k", "--rb", "10k"}, 1,
-     {"", "10", "0.1", "1", ""}, {1, 1, 2, 1}, Button1Click, "Raが負の値になります\n"},
-    {"negative Rb", {"1", "rb", "--ra", "20k", "--c", "0.1u", "--freq", "1k"}, 1,
-     {"20", "", "0.1", "1", ""}, {1, 1, 2, 1}, Button2Click, "Rbが負の値になります\n"},
-    {"mode 4 Rb half of Ra", {"4", "freq", "--ra", "10k", "--rb", "5k", "--c", "0.1u"}, 4,
-     {"10", "5", "0.1", "", ""}, {1, 1, 2, 0}, Button4Click,
+    {"negative Ra",
+     {"1", "ra", "--c", "0.1u", "--freq", "1k", "--rb", "10k"},
+     1,
+     {"", "10", "0.1", "1", ""},
+     {1, 1, 2, 1},
+     Button1Click,
+     "Raが負の値になります\n"},
+    {"negative Rb",
+     {"1", "rb", "--ra", "20k", "--c", "0.1u", "--freq", "1k"},
+     1,
+     {"20", "", "0.1", "1", ""},
+     {1, 1, 2, 1},
+     Button2Click,
+     "Rbが負の値になります\n"},
+    {"mode 4 Rb half of Ra",
+     {"4", "freq", "--ra", "10k", "--rb", "5k", "--c", "0.1u"},
+     4,
+     {"10", "5", "0.1", "", ""},
+     {1, 1, 2, 0},
+     Button4Click,
      "抵抗RbがRaの1/2以上だと発振しません\n"},
-    {"zero Ra", {"1", "freq", "--ra", "0k", "--rb", "10k", "--c", "0.1u"}, 1,
-     {"0", "10", "0.1", "", ""}, {1, 1, 2, 0}, Button4Click, "Raが適切ではありません\n"},
-    {"duty out of mode 1's range", {"1", "fixed", "--c", "0.1u", "--freq", "1k", "--duty", "50"},
-     1, {"", "", "0.1", "1", "50"}, {1, 1, 2, 1}, Button6Click,
+    {"zero Ra",
+     {"1", "freq", "--ra", "0k", "--rb", "10k", "--c", "0.1u"},
+     1,
+     {"0", "10", "0.1", "", ""},
+     {1, 1, 2, 0},
+     Button4Click,
+     "Raが適切ではありません\n"},
+    {"duty out of mode 1's range",
+     {"1", "fixed", "--c", "0.1u", "--freq", "1k", "--duty", "50"},
+     1,
+     {"", "", "0.1", "1", "50"},
+     {1, 1, 2, 1},
+     Button6Click,
      "デューティー比が適切ではありません\n51から99の間で入力してください\n"},
-    {"frequency beyond 32 bits", {"1", "freq", "--ra", "1", "--rb", "1", "--c", "1e-30p"}, 1,
-     {"1", "1", "1e-30", "", ""}, {0, 0, 0, 0}, Button4Click,
+    {"frequency beyond 32 bits",
+     {"1", "freq", "--ra", "1", "--rb", "1", "--c", "1e-30p"},
+     1,
+     {"1", "1", "1e-30", "", ""},
+     {0, 0, 0, 0},
+     Button4Click,
      "計算できませんでした\n結果が大きすぎます\n"},
 };
 
 void PrintTo(const Request& request, std::ostream* os) { *os << request.name; }
 
-const char* kUnits[4][4] = {
-    {"Ω", "KΩ", "MΩ", ""}, {"Ω", "KΩ", "MΩ", ""}, {"pF", "nF", "μF", "mF"},
-    {"Hz", "KHz", "MHz", "sec"}};
+const char* kUnits[4][4] = {{"Ω", "KΩ", "MΩ", ""},
+                            {"Ω", "KΩ", "MΩ", ""},
+                            {"pF", "nF", "μF", "mF"},
+                            {"Hz", "KHz", "MHz", "sec"}};
 
 // What the window shows after the button: every field whose text changed,
 // in the command line's words, or the messages of its dialogs.
@@ -180,8 +292,7 @@ TEST(Cli, JsonCarriesTextUnitIndexAndValue) {
 
   const CliRun refused = Cli({"1", "rb", "--ra", "20k", "--c", "0.1u", "--freq", "1k", "--json"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.out,
-            "{\"mode\":1,\"command\":\"rb\",\"error\":\"Rbが負の値になります\"}\n");
+  EXPECT_EQ(refused.out, "{\"mode\":1,\"command\":\"rb\",\"error\":\"Rbが負の値になります\"}\n");
   EXPECT_EQ(refused.err, "Rbが負の値になります\n");
 }
 
@@ -202,7 +313,8 @@ TEST(Cli, UsageErrorsNameTheArgument) {
       {{"3", "fixed"}, "mode 3 (monostable) has no Rb and no duty ratio, so no 'fixed'"},
       {{"3", "rb"}, "so no 'rb'"},
       {{"1", "period", "--ra", "1k"}, "mode 1 (astable) computes a frequency: use 'freq'"},
-      {{"3", "freq", "--ra", "1k", "--rb", "1k", "--c", "1u"}, "--rb: mode 3 (monostable) has no Rb"},
+      {{"3", "freq", "--ra", "1k", "--rb", "1k", "--c", "1u"},
+       "--rb: mode 3 (monostable) has no Rb"},
       {{"1", "freq", "--ra", "1k", "--c", "0.1u"}, "'freq' in mode 1 (astable) needs --rb"},
       {{"1", "fixed", "--duty", "60"}, "needs --c and --freq (or --period)"},
       {{"1", "freq", "--ra", "1k", "--rb", "1k", "--c", "1u", "--duty", "60"},
@@ -220,7 +332,8 @@ TEST(Cli, UsageErrorsNameTheArgument) {
       {{"design"}, "give the mode to design for"},
       {{"design", "1"}, "'design' needs --freq"},
       {{"design", "3", "--freq", "1k", "--duty", "50"}, "--duty: mode 3 (monostable) has no duty"},
-      {{"design", "1", "--freq", "1k", "--duty", "40"}, "--duty: mode 1 (astable) reaches duty ratios above 50 %"},
+      {{"design", "1", "--freq", "1k", "--duty", "40"},
+       "--duty: mode 1 (astable) reaches duty ratios above 50 %"},
       {{"design", "1", "--freq", "-1k"}, "--freq: the target must be a positive number"},
       {{"design", "1", "--freq", "1k", "--series", "E7"}, "--series: unknown series 'E7'"},
       {{"design", "1", "--freq", "1k", "--top", "0"}, "--top: '0' should be a whole number"},
@@ -243,6 +356,33 @@ TEST(Cli, UsageErrorsNameTheArgument) {
   }
 }
 
+// Over the tolerances, the spread of the circuit now in the fields; a mode-4
+// circuit whose corners cross 2·Rb = Ra has no lower bound.
+TEST(Cli, ToleranceSpread) {
+  const CliRun astable = Cli({"1", "freq", "--ra", "4k7", "--rb", "10k", "--c", "100n",
+                              "--tolerance", "1%,10%"});
+  EXPECT_EQ(astable.out,
+            "f = 584.1 Hz\nduty = 59.5 %\n"
+            "tolerance ±1 % (R), ±10 % (C), 8 corners:\n"
+            "  f: 525.7 Hz … 655.5 Hz  (-9.99 % … +12.2 %)\n"
+            "  duty: 59.4 % … 59.7 %\n");
+  const CliRun mayStop = Cli({"4", "freq", "--ra", "10k", "--rb", "4.9k", "--c", "0.1u",
+                              "--tolerance", "5%,10%"});
+  EXPECT_EQ(mayStop.status, 0);
+  EXPECT_EQ(mayStop.out,
+            "f = 472.8 Hz\nduty = 32.8 %\n"
+            "tolerance ±5 % (R), ±10 % (C), 8 corners:\n"
+            "  2 of the 8 corners do not oscillate (2·Rb reaches Ra): the circuit may stop\n"
+            "  f: up to 706.5 Hz  (up to +49.4 %)\n"
+            "  duty: up to 46.3 %\n");
+  const CliRun json = Cli({"4", "freq", "--ra", "10k", "--rb", "4.9k", "--c", "0.1u",
+                           "--tolerance", "5%,10%", "--json"});
+  EXPECT_NE(json.out.find("\"failing\":2,\"freq_min\":null,\"freq_max\":706.45874,"
+                          "\"duty_min\":null"),
+            std::string::npos)
+      << json.out;
+}
+
 TEST(Cli, HelpAndVersion) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -254,9 +394,10 @@ TEST(Cli, HelpAndVersion) {
 class CliFiles : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quomira-cli-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("quomira-cli-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -271,8 +412,7 @@ class CliFiles : public testing::Test {
 
 TEST_F(CliFiles, SvgOfAFrequencyResult) {
   const std::string path = (dir_ / "timing.svg").string();
-  const CliRun run =
-      Cli({"1", "freq", "--ra", "1k", "--rb", "10k", "--c", "0.1u", "--svg", path});
+  const CliRun run = Cli({"1", "freq", "--ra", "1k", "--rb", "10k", "--c", "0.1u", "--svg", path});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "f = 687 Hz\nduty = 52.4 %\ntiming diagram: " + path + "\n");
   const std::string svg = Read(path);
@@ -291,7 +431,7 @@ TEST_F(CliFiles, SvgThatCannotBeWritten) {
 TEST_F(CliFiles, DesignWithToleranceAndSvg) {
   const std::string path = (dir_ / "design.svg").string();
   const CliRun run = Cli({"design", "1", "--freq", "1k", "--duty", "60", "--top", "2",
-                       "--tolerance", "1%,10%", "--svg", path});
+                          "--tolerance", "1%,10%", "--svg", path});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "mode 1 (astable): f = 1 KHz, duty = 60 %\n"
@@ -304,7 +444,8 @@ TEST_F(CliFiles, DesignWithToleranceAndSvg) {
             "#1 tolerance ±1 % (R), ±10 % (C), 8 corners:\n"
             "  f: 901.8 Hz … 1.124 KHz  (-9.99 % … +12.2 %)\n"
             "  duty: 59.2 % … 59.5 %\n"
-            "timing diagram of #1: " + path + "\n");
+            "timing diagram of #1: " +
+                path + "\n");
   EXPECT_NE(Read(path).find("Ra 1.8 KΩ · Rb 3.9 KΩ · C 150 nF"), std::string::npos);
 }
 
@@ -312,7 +453,7 @@ TEST_F(CliFiles, DesignWithToleranceAndSvg) {
 // parts prints the same frequency and duty ratio.
 TEST(Cli, DesignAgreesWithTheFrequencyCommand) {
   const CliRun design = Cli({"design", "2", "--freq", "2.5k", "--duty", "30", "--series", "E96",
-                          "--caps", "E12", "--top", "1", "--json"});
+                             "--caps", "E12", "--top", "1", "--json"});
   ASSERT_EQ(design.status, 0) << design.err;
   // A member of the one result: its text and its unit.
   auto member = [&](const std::string& key) {

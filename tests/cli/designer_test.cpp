@@ -29,28 +29,79 @@ struct Search {
 DesignSpace SpaceFor(const Search& s) {
   const std::vector<StandardPart> r = StandardResistors(s.resistors, s.rLow, s.rHigh);
   const std::vector<StandardPart> c = StandardCapacitors(s.capacitors, s.cLow, s.cHigh);
-  return MakeDesignSpace(r, s.target.mode == 3 ? std::vector<StandardPart>{} : r, c,
-                         s.resistors, s.capacitors);
+  return MakeDesignSpace(r, s.target.mode == 3 ? std::vector<StandardPart>{} : r, c, s.resistors,
+                         s.capacitors);
 }
 
 // Targets inside and outside what the parts can reach, duty ratios near the
 // ends of each mode's range, and lists long enough to hold ties.
 const Search kSearches[] = {
     {"mode 1 1 kHz 60 %", {1, 1000, 60.0}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 5},
-    {"mode 1 1 kHz, no duty", {1, 1000, std::nullopt}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 8},
+    {"mode 1 1 kHz, no duty",
+     {1, 1000, std::nullopt},
+     Series::E12,
+     100,
+     1e6f,
+     Series::E6,
+     1e-9f,
+     1e-4f,
+     8},
     {"mode 1 37.3 Hz 99 %", {1, 37.3, 99.0}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 3},
     {"mode 1 50.5 %", {1, 2500, 50.5}, Series::E24, 1e3f, 1e5f, Series::E6, 1e-9f, 1e-6f, 5},
     {"mode 1 far above reach", {1, 5e7, 70.0}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 2},
-    {"mode 1 far below reach", {1, 1e-4, 70.0}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 2},
+    {"mode 1 far below reach",
+     {1, 1e-4, 70.0},
+     Series::E12,
+     100,
+     1e6f,
+     Series::E6,
+     1e-9f,
+     1e-4f,
+     2},
     {"mode 2 1 kHz 25 %", {2, 1000, 25.0}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 5},
     {"mode 2 1 %", {2, 12000, 1.0}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 4},
-    {"mode 2 no duty, mirrored pairs tie", {2, 1000, std::nullopt}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 10},
+    {"mode 2 no duty, mirrored pairs tie",
+     {2, 1000, std::nullopt},
+     Series::E12,
+     100,
+     1e6f,
+     Series::E6,
+     1e-9f,
+     1e-4f,
+     10},
     {"mode 3 10 ms", {3, 0.01, std::nullopt}, Series::E24, 10, 1e7f, Series::E6, 1e-10f, 1e-3f, 5},
-    {"mode 3 1.2345 s", {3, 1.2345, std::nullopt}, Series::E96, 1e3f, 1e6f, Series::E3, 1e-9f, 1e-5f, 3},
+    {"mode 3 1.2345 s",
+     {3, 1.2345, std::nullopt},
+     Series::E96,
+     1e3f,
+     1e6f,
+     Series::E3,
+     1e-9f,
+     1e-5f,
+     3},
     {"mode 4 440 Hz 60 %", {4, 440, 60.0}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 5},
     {"mode 4 5 %", {4, 2000, 5.0}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 3},
     {"mode 4 97 %", {4, 2000, 97.0}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 3},
-    {"mode 4 no duty", {4, 7777, std::nullopt}, Series::E12, 100, 1e6f, Series::E6, 1e-9f, 1e-4f, 6},
+    {"mode 4 no duty",
+     {4, 7777, std::nullopt},
+     Series::E12,
+     100,
+     1e6f,
+     Series::E6,
+     1e-9f,
+     1e-4f,
+     6},
+    // A larger Ra can raise the frequency here: the low time shrinks as Rb/Ra
+    // moves away from 1/2.
+    {"mode 4 small resistors, Ra not monotonic",
+     {4, 954255, std::nullopt},
+     Series::E12,
+     10,
+     100,
+     Series::E6,
+     1e-10f,
+     1e-4f,
+     7},
     {"mode 4 E96 narrow", {4, 1234, 45.0}, Series::E96, 1e3f, 1e5f, Series::E3, 1e-8f, 1e-6f, 5},
 };
 
@@ -156,9 +207,9 @@ TEST(StandardParts, WrittenAsTheWindowWouldShowThem) {
     int unitIndex;
   } cases[] = {
       {Series::E96, true, 4750, "4.75", 1},   {Series::E96, true, 97.6f, "97.6", 0},
-      {Series::E12, true, 1e6f, "1", 2},       {Series::E12, true, 8.2e6f, "8.2", 2},
-      {Series::E6, false, 1e-3f, "1", 3},      {Series::E6, false, 4.7e-7f, "470", 1},
-      {Series::E3, false, 2.2e-11f, "22", 0},  {Series::E48, true, 1.05e5f, "105", 1},
+      {Series::E12, true, 1e6f, "1", 2},      {Series::E12, true, 8.2e6f, "8.2", 2},
+      {Series::E6, false, 1e-3f, "1", 3},     {Series::E6, false, 4.7e-7f, "470", 1},
+      {Series::E3, false, 2.2e-11f, "22", 0}, {Series::E48, true, 1.05e5f, "105", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -182,8 +233,13 @@ TEST(Tolerance, CornersBoundEveryValueInside) {
   struct Circuit {
     int mode;
     float ra, rb, c;
-  } circuits[] = {{1, 4700, 10000, 1e-7f}, {2, 1000, 3300, 4.7e-8f}, {3, 9100, 0, 1e-7f},
-                  {4, 10000, 2200, 2.2e-8f}};
+  } circuits[] = {{1, 4700, 10000, 1e-7f},
+                  {2, 1000, 3300, 4.7e-8f},
+                  {3, 9100, 0, 1e-7f},
+                  {4, 10000, 2200, 2.2e-8f},
+                  // At the lowest Rb, Rb/Ra passes 0.383 with Ra at its middle:
+                  // there, not at a corner, mode 4's frequency peaks.
+                  {4, 10000, 4032, 1e-8f}};
   for (const Circuit& k : circuits) {
     SCOPED_TRACE(k.mode);
     const ToleranceSpread spread = SpreadOverTolerances(k.mode, k.ra, k.rb, k.c, 0.05, 0.1);
@@ -194,9 +250,9 @@ TEST(Tolerance, CornersBoundEveryValueInside) {
     for (double a : {-0.05, -0.02, 0.0, 0.03, 0.05})
       for (double b : {-0.05, 0.0, 0.05})
         for (double c : {-0.1, 0.0, 0.07, 0.1}) {
-          const Candidate x = Evaluate(any, k.ra * static_cast<float>(1 + a),
-                                       k.rb * static_cast<float>(1 + b),
-                                       k.c * static_cast<float>(1 + c));
+          const Candidate x =
+              Evaluate(any, k.ra * static_cast<float>(1 + a), k.rb * static_cast<float>(1 + b),
+                       k.c * static_cast<float>(1 + c));
           EXPECT_GE(x.timing, spread.timingMin * (1 - 1e-6f));
           EXPECT_LE(x.timing, spread.timingMax * (1 + 1e-6f));
           lowest = std::min(lowest, x.timing);
@@ -216,6 +272,9 @@ TEST(Tolerance, CountsCornersThatStopOscillating) {
   const ToleranceSpread spread = SpreadOverTolerances(4, 10000, 4900, 1e-7f, 0.05, 0.1);
   EXPECT_EQ(spread.corners, 8);
   EXPECT_EQ(spread.failing, 2);  // Ra low with Rb high, for either C
+  // The highest frequency is still that of the oscillating corners.
+  const Candidate fastest = Evaluate({4, 1, std::nullopt}, 10500, 4655, 9e-8f);
+  EXPECT_EQ(spread.timingMax, fastest.timing);
 }
 
 }  // namespace

@@ -38,26 +38,56 @@ const Case kCases[] = {
     {"mode1/Rb", 1, false, {"1", "", "0.1", "1", ""}, {1, 1, 2, 1}, 2, "Rb 6.71 KΩ, duty 53.5"},
     {"mode1/C", 1, false, {"1", "10", "", "1", ""}, {1, 1, 2, 1}, 3, "C 68.7 nF, duty 52.4"},
     {"mode1/Hz", 1, false, {"1", "10", "0.1", "", ""}, {1, 1, 2, 0}, 4, "f 687 Hz, duty 52.4"},
-    {"mode1/R_ratio", 1, false, {"", "", "", "", "75"}, {1, 1, 2, 0}, 5,
+    {"mode1/R_ratio",
+     1,
+     false,
+     {"", "", "", "", "75"},
+     {1, 1, 2, 0},
+     5,
      "RaとRbの比\r\n\nRa : Rb = 1 : 0.5\r\nRa : Rb = 2 : 1"},
-    {"mode1/R_fixed_duty", 1, true, {"", "", "0.1", "1", "60"}, {1, 1, 2, 1}, 6,
+    {"mode1/R_fixed_duty",
+     1,
+     true,
+     {"", "", "0.1", "1", "60"},
+     {1, 1, 2, 1},
+     6,
      "Ra 2.89 KΩ, Rb 5.77 KΩ"},
     {"mode2/Ra", 2, false, {"", "2.2", "0.1", "1", ""}, {1, 1, 2, 1}, 1, "Ra 12.2 KΩ, duty 84.7"},
     {"mode2/Rb", 2, false, {"1", "", "0.1", "1", ""}, {1, 1, 2, 1}, 2, "Rb 13.4 KΩ, duty 6.94"},
     {"mode2/C", 2, false, {"1", "10", "", "1", ""}, {1, 1, 2, 1}, 3, "C 131 nF, duty 9.09"},
     {"mode2/Hz", 2, false, {"1", "10", "0.1", "", ""}, {1, 1, 2, 0}, 4, "f 1.312 KHz, duty 9.09"},
-    {"mode2/R_ratio", 2, false, {"", "", "", "", "25"}, {1, 1, 2, 0}, 5,
+    {"mode2/R_ratio",
+     2,
+     false,
+     {"", "", "", "", "25"},
+     {1, 1, 2, 0},
+     5,
      "RaとRbの比\r\n\nRa : Rb = 1 : 3\r\nRa : Rb = 0.333 : 1"},
-    {"mode2/R_fixed_duty", 2, true, {"", "", "0.1", "1", "25"}, {1, 1, 2, 1}, 6,
+    {"mode2/R_fixed_duty",
+     2,
+     true,
+     {"", "", "0.1", "1", "25"},
+     {1, 1, 2, 1},
+     6,
      "Ra 3.61 KΩ, Rb 10.8 KΩ"},
     {"mode3/Ra", 3, false, {"", "", "0.1", "0.001", ""}, {1, 1, 2, 3}, 1, "Ra 9.1 KΩ, duty "},
     {"mode3/C", 3, false, {"1", "", "", "0.001", ""}, {1, 1, 2, 3}, 3, "C 910 nF, duty "},
     {"mode3/sec", 3, false, {"1", "", "0.1", "", ""}, {1, 1, 2, 3}, 4, "T 0.0001099 sec"},
     {"mode4/C", 4, false, {"10", "1", "", "1", ""}, {1, 1, 2, 1}, 3, "C 130 nF, duty 89.8"},
     {"mode4/Hz", 4, false, {"10", "1", "0.1", "", ""}, {1, 1, 2, 0}, 4, "f 1.296 KHz, duty 89.8"},
-    {"mode4/R_fixed_duty_25", 4, true, {"", "", "0.1", "1", "25"}, {1, 1, 2, 1}, 6,
+    {"mode4/R_fixed_duty_25",
+     4,
+     true,
+     {"", "", "0.1", "1", "25"},
+     {1, 1, 2, 1},
+     6,
      "Ra 3.61 KΩ, Rb 1.8 KΩ"},
-    {"mode4/R_fixed_duty_99", 4, true, {"", "", "0.1", "1", "99"}, {1, 1, 2, 1}, 6,
+    {"mode4/R_fixed_duty_99",
+     4,
+     true,
+     {"", "", "0.1", "1", "99"},
+     {1, 1, 2, 1},
+     6,
      "Ra 14.3 KΩ, Rb 143 Ω"},
 };
 
@@ -85,13 +115,17 @@ void Prepare(const Case& c) {
 std::string Describe(const Case& c) {
   const std::string duty = ", duty " + form->Edit5->Text();
   switch (c.button) {
-    case 1: return "Ra " + form->Edit1->Text() + " " + form->ComboBox1->Text() + duty;
-    case 2: return "Rb " + form->Edit2->Text() + " " + form->ComboBox2->Text() + duty;
-    case 3: return "C " + form->Edit3->Text() + " " + form->ComboBox3->Text() + duty;
+    case 1:
+      return "Ra " + form->Edit1->Text() + " " + form->ComboBox1->Text() + duty;
+    case 2:
+      return "Rb " + form->Edit2->Text() + " " + form->ComboBox2->Text() + duty;
+    case 3:
+      return "C " + form->Edit3->Text() + " " + form->ComboBox3->Text() + duty;
     case 4:
       return (c.mode == 3 ? "T " : "f ") + form->Edit4->Text() + " " + form->ComboBox4->Text() +
              (c.mode == 3 ? "" : duty);
-    case 5: return lastDialog;
+    case 5:
+      return lastDialog;
     default:
       return "Ra " + form->Edit1->Text() + " " + form->ComboBox1->Text() + ", Rb " +
              form->Edit2->Text() + " " + form->ComboBox2->Text();
@@ -138,14 +172,15 @@ void BM_ClickAndPaint(benchmark::State& state, const Case& c) {
   form->Edit4->Widget()->installEventFilter(&counter);
   for (auto _ : state) {
     button->Click();
-    for (TControl* written : {static_cast<TControl*>(form->Edit4),
-                              static_cast<TControl*>(form->ComboBox4),
-                              static_cast<TControl*>(form->Edit5)})
+    for (TControl* written :
+         {static_cast<TControl*>(form->Edit4), static_cast<TControl*>(form->ComboBox4),
+          static_cast<TControl*>(form->Edit5)})
       written->Widget()->repaint();
   }
   form->Edit4->Widget()->removeEventFilter(&counter);
   Finish(state, c);
-  state.counters["paints"] = benchmark::Counter(static_cast<double>(counter.paints), benchmark::Counter::kAvgIterations);
+  state.counters["paints"] =
+      benchmark::Counter(static_cast<double>(counter.paints), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,7 @@ class Script {
 // Texts that reach the edges of the readers and formulas: worked examples,
 // forms of zero, the ends of the 32-bit range, signs, blanks, separators that
 // are not ours, digits of other scripts.
+// clang-format off
 constexpr std::string_view kSpecial[] = {
     "1", "10", "0.1", "1000", "687", "52.4", "4.7", "2.2", "60", "75", "25", "99", "50", "50.1",
     "0.001", "12.2", "6.71", "1.312", "0", "0.0", "00", "-0", ".", "-.", "+.e5", "0e99999",
@@ -81,9 +83,10 @@ constexpr std::string_view kSpecial[] = {
     "1e-38", "1.17549435e-38", "1e-45", "1.4e-45", "7e-46", "1e-46", "1e4000", "1e-4000",
     "1e99999999999999999999", "9999999999999999999999999999999999999999", "  12", "12 ",
     "1,5", "1.5.2", "1e", "1e+", "+", "-", "", " ", "   ", "\t1", "nan", "inf", "0x10",
-    "１２", "１．５", "1\xE3\x80\x80", "\xD9\xA3", std::string_view("1\0" "2", 3), "\xFF\xFE", "99.999999",
-    "100", "24.99", "0.5", "1e-7", "4.7E-13", "5E-5", "1.0000001", "0.99999994",
+    "１２", "１．５", "1\xE3\x80\x80", "\xD9\xA3", std::string_view("1\0" "2", 3), "\xFF\xFE",
+    "99.999999", "100", "24.99", "0.5", "1e-7", "4.7E-13", "5E-5", "1.0000001", "0.99999994",
 };
+// clang-format on
 
 std::string TypedText(Script& in) {
   static constexpr char kTyped[] = "0123456789.";
@@ -127,10 +130,19 @@ std::string FullWidthMix(Script& in) {
   for (int n = in.Byte() % 8; n > 0; --n) {
     const std::uint8_t b = in.Byte();
     switch (b % 4) {
-      case 0: s += static_cast<char>('0' + b / 4 % 10); break;
-      case 1: s += "\xEF\xBC"; s += static_cast<char>(0x90 + b / 4 % 10); break;  // ０ … ９
-      case 2: s += "\xEF\xBC\x8E"; break;                                         // ．
-      default: s += (b & 4) ? "\xE3\x80\x80" : "."; break;                        // ideographic space
+      case 0:
+        s += static_cast<char>('0' + b / 4 % 10);
+        break;
+      case 1:
+        s += "\xEF\xBC";
+        s += static_cast<char>(0x90 + b / 4 % 10);
+        break;  // ０ … ９
+      case 2:
+        s += "\xEF\xBC\x8E";
+        break;  // ．
+      default:
+        s += (b & 4) ? "\xE3\x80\x80" : ".";
+        break;  // ideographic space
     }
   }
   return s;
@@ -138,12 +150,18 @@ std::string FullWidthMix(Script& in) {
 
 std::string FieldText(Script& in) {
   switch ("ELDNFX"[in.Choice("ELDNFX")]) {
-    case 'E': return "";
-    case 'L': return in.Line();
-    case 'D': return TypedText(in);
-    case 'N': return PastedNumber(in);
-    case 'F': return FullWidthMix(in);
-    default: return std::string(kSpecial[in.Byte() % std::size(kSpecial)]);
+    case 'E':
+      return "";
+    case 'L':
+      return in.Line();
+    case 'D':
+      return TypedText(in);
+    case 'N':
+      return PastedNumber(in);
+    case 'F':
+      return FullWidthMix(in);
+    default:
+      return std::string(kSpecial[in.Byte() % std::size(kSpecial)]);
   }
 }
 
@@ -200,9 +218,12 @@ struct RecordingForm : CommandForm {
   std::vector<int> OfferedButtons() const {
     switch (mode) {
       case 1:
-      case 2: return fixedDuty ? std::vector<int>{5, 6} : std::vector<int>{1, 2, 3, 4, 5};
-      case 3: return {1, 3, 4};
-      default: return fixedDuty ? std::vector<int>{6} : std::vector<int>{3, 4};
+      case 2:
+        return fixedDuty ? std::vector<int>{5, 6} : std::vector<int>{1, 2, 3, 4, 5};
+      case 3:
+        return {1, 3, 4};
+      default:
+        return fixedDuty ? std::vector<int>{6} : std::vector<int>{3, 4};
     }
   }
 };
@@ -240,22 +261,30 @@ struct Expected {
   int dy;
 };
 
-// The place and type of a message; false when it is none of the calculator's.
-bool Lookup(const std::string& text, int mode, Expected& out) {
+// The place and type of a message; none when it is not one of the
+// calculator's.
+std::optional<Expected> Lookup(const std::string& text, int mode) {
   struct Known {
     const char* text;
     int dx;
   };
   static constexpr Known kErrors[] = {
-      {"Raが空欄です", 165}, {"Raが適切ではありません", 140},
-      {"Rbが空欄です", 165}, {"Rbが適切ではありません", 140},
-      {"Cが空欄です", 170}, {"Cが適切ではありません", 145},
-      {"周波数が空欄です", 155}, {"周波数が適切ではありません", 130},
+      {"Raが空欄です", 165},
+      {"Raが適切ではありません", 140},
+      {"Rbが空欄です", 165},
+      {"Rbが適切ではありません", 140},
+      {"Cが空欄です", 170},
+      {"Cが適切ではありません", 145},
+      {"周波数が空欄です", 155},
+      {"周波数が適切ではありません", 130},
       {"デューティー比が空欄です", 140},
       {"抵抗RbがRaの1/2以上だと発振しません", 105},
-      {"Raが負の値になります", 145}, {"Rbが負の値になります", 145},
-      {"Cが負の値になります", 150}, {"周波数が負の値になります", 135},
-      {"秒数が負の値になります", 140}, {"デューティー比が負の値になります", 120},
+      {"Raが負の値になります", 145},
+      {"Rbが負の値になります", 145},
+      {"Cが負の値になります", 150},
+      {"周波数が負の値になります", 135},
+      {"秒数が負の値になります", 140},
+      {"デューティー比が負の値になります", 120},
       {"計算できませんでした\r\n\n原因不明です", 150},
       {"計算できませんでした\r\n0で割る計算になります", 150},
       {"計算できませんでした\r\n正でない数の対数になります", 150},
@@ -263,15 +292,15 @@ bool Lookup(const std::string& text, int mode, Expected& out) {
       {"計算できませんでした\r\n結果が数値になりません", 150},
   };
   for (const Known& k : kErrors)
-    if (text == k.text) return out = {TMsgDlgType::mtError, k.dx, 100}, true;
+    if (text == k.text) return Expected{TMsgDlgType::mtError, k.dx, 100};
 
   // The duty message carries the range of the current mode on a second line.
-  static constexpr const char* kHints[] = {
-      "\r\n51から99の間で入力してください", "\r\n1から99の間で入力してください", "",
-      "\r\n30ぐらいから99の間で入力してください"};
+  static constexpr const char* kHints[] = {"\r\n51から99の間で入力してください",
+                                           "\r\n1から99の間で入力してください", "",
+                                           "\r\n30ぐらいから99の間で入力してください"};
   if (mode >= 1 && mode <= 4 &&
       text == std::string("デューティー比が適切ではありません") + kHints[mode - 1])
-    return out = {TMsgDlgType::mtError, 115, 100}, true;
+    return Expected{TMsgDlgType::mtError, 115, 100};
 
   const std::string head = "RaとRbの比\r\n\nRa : Rb = 1 : ";
   const std::string middle = "\r\nRa : Rb = ";
@@ -282,9 +311,9 @@ bool Lookup(const std::string& text, int mode, Expected& out) {
     const std::size_t split = body.find(middle);
     if (split != std::string_view::npos && IsNumberText(body.substr(0, split)) &&
         IsNumberText(body.substr(split + middle.size())))
-      return out = {TMsgDlgType::mtInformation, 155, 80}, true;
+      return Expected{TMsgDlgType::mtInformation, 155, 80};
   }
-  return false;
+  return std::nullopt;
 }
 
 // What each command may write: its own field with its unit, and the duty
@@ -292,13 +321,19 @@ bool Lookup(const std::string& text, int mode, Expected& out) {
 std::vector<int> WritableFields(int button, int mode) {
   const int duty = static_cast<int>(Field::Duty);
   switch (button) {
-    case 1: return {static_cast<int>(Field::Ra), duty};
-    case 2: return {static_cast<int>(Field::Rb), duty};
-    case 3: return {static_cast<int>(Field::C), duty};
-    case 4: return mode == 3 ? std::vector<int>{static_cast<int>(Field::Freq)}
-                             : std::vector<int>{static_cast<int>(Field::Freq), duty};
-    case 6: return {static_cast<int>(Field::Ra), static_cast<int>(Field::Rb)};
-    default: return {};
+    case 1:
+      return {static_cast<int>(Field::Ra), duty};
+    case 2:
+      return {static_cast<int>(Field::Rb), duty};
+    case 3:
+      return {static_cast<int>(Field::C), duty};
+    case 4:
+      return mode == 3 ? std::vector<int>{static_cast<int>(Field::Freq)}
+                       : std::vector<int>{static_cast<int>(Field::Freq), duty};
+    case 6:
+      return {static_cast<int>(Field::Ra), static_cast<int>(Field::Rb)};
+    default:
+      return {};
   }
 }
 
@@ -308,11 +343,11 @@ void CheckPress(const RecordingForm& before, const RecordingForm& after, int but
 
   if (dialogs.size() == 1) {
     const MessageRequest& d = dialogs.front();
-    Expected expected{};
-    Require(Lookup(d.text, before.mode, expected), name + ": unknown message \"" + d.text + "\"");
-    Require(d.type == expected.type, name + ": wrong dialog type");
+    const std::optional<Expected> expected = Lookup(d.text, before.mode);
+    Require(expected.has_value(), name + ": unknown message \"" + d.text + "\"");
+    Require(d.type == expected->type, name + ": wrong dialog type");
     Require(d.buttons == mbOK && d.helpContext == 0, name + ": not a plain OK dialog");
-    Require(d.x == before.left + expected.dx && d.y == before.top + expected.dy,
+    Require(d.x == before.left + expected->dx && d.y == before.top + expected->dy,
             name + ": dialog misplaced");
     Require(after.writes.empty() && after.texts == before.texts && after.indices == before.indices,
             name + ": a command that showed a dialog changed the form");
@@ -349,8 +384,9 @@ void CheckPress(const RecordingForm& before, const RecordingForm& after, int but
   }
   Require(wroteSolved, name + ": no dialog and no result");
   if (button == 6) {
-    Require(after.texts[static_cast<int>(Field::Duty)] == before.texts[static_cast<int>(Field::Duty)],
-            name + ": the fixed duty ratio was rewritten");
+    Require(
+        after.texts[static_cast<int>(Field::Duty)] == before.texts[static_cast<int>(Field::Duty)],
+        name + ": the fixed duty ratio was rewritten");
   }
 }
 
@@ -359,12 +395,24 @@ void Press(RecordingForm& form, int button) {
   form.writes.clear();
   dialogs.clear();
   switch (button) {
-    case 1: Button1Click(form); break;
-    case 2: Button2Click(form); break;
-    case 3: Button3Click(form); break;
-    case 4: Button4Click(form); break;
-    case 5: Button5Click(form); break;
-    default: Button6Click(form); break;
+    case 1:
+      Button1Click(form);
+      break;
+    case 2:
+      Button2Click(form);
+      break;
+    case 3:
+      Button3Click(form);
+      break;
+    case 4:
+      Button4Click(form);
+      break;
+    case 5:
+      Button5Click(form);
+      break;
+    default:
+      Button6Click(form);
+      break;
   }
   CheckPress(before, form, button);
   Require(form.mode == before.mode && form.fixedDuty == before.fixedDuty,
@@ -401,7 +449,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         form.indices[selector] = in.Choice("0123") % kUnitCount[selector];
         break;
       }
-      case 'M': form.EnterMode(1 + in.Choice("1234")); break;
+      case 'M':
+        form.EnterMode(1 + in.Choice("1234"));
+        break;
       case 'O':
         if (form.mode != 3) form.fixedDuty = !form.fixedDuty;
         break;

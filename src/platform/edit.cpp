@@ -12,7 +12,23 @@
 
 namespace {
 
-bool IsTypeable(char32_t c) { return c >= 0x20 && c != 0x7F && QChar::isPrint(c); }
+// Every character but the C0 and C1 controls: the line edit also inserts
+// format characters (U+200F, U+00AD …) and private-use ones, which are not
+// "printable" to QChar, so they must pass the handler like any other.
+bool IsTypeable(char32_t c) { return c >= 0x20 && !(c >= 0x7F && c < 0xA0); }
+
+// The clipboard and undo keys besides Ctrl+letter (Shift+Insert, Shift+Delete,
+// Ctrl+Insert, the Paste, Cut and Undo keys …) reach the handler as the
+// control character of their Ctrl+letter twin, so a field that discards
+// Ctrl+V also refuses every other way to paste from the keyboard.
+char32_t StandardKeyCharacter(const QKeyEvent& event) {
+  if (event.matches(QKeySequence::Paste)) return 22;  // Ctrl+V
+  if (event.matches(QKeySequence::Cut)) return 24;    // Ctrl+X
+  if (event.matches(QKeySequence::Copy)) return 3;    // Ctrl+C
+  if (event.matches(QKeySequence::Undo)) return 26;   // Ctrl+Z
+  if (event.matches(QKeySequence::Redo)) return 25;   // Ctrl+Y
+  return 0;
+}
 
 // The character a key press types, for the keys that type control characters;
 // 0 for keys that type nothing or only printable text.
@@ -46,7 +62,11 @@ class TEdit::View : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if (const char32_t c = ControlCharacter(*event)) {
+    KeepCursorInText();
+    // A standard key first: Alt+Backspace is Undo before it is Backspace.
+    char32_t c = StandardKeyCharacter(*event);
+    if (!c) c = ControlCharacter(*event);
+    if (c) {
       const char32_t key = edit_.Filter(c);
       if (key == c) {
         QLineEdit::keyPressEvent(event);  // the key's own effect (Ctrl+V pastes …)
@@ -77,6 +97,7 @@ class TEdit::View : public QLineEdit {
   }
 
   void inputMethodEvent(QInputMethodEvent* event) override {
+    KeepCursorInText();
     if (event->commitString().isEmpty()) {
       QLineEdit::inputMethodEvent(event);
       return;
@@ -84,8 +105,17 @@ class TEdit::View : public QLineEdit {
     const QString kept = FilterText(event->commitString());
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
     // A commit whose characters were all discarded replaces nothing either.
-    if (!kept.isEmpty())
-      filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    // A replacement span beyond the text would pad it with spaces: it is
+    // kept inside the text.
+    if (!kept.isEmpty()) {
+      // A span is counted from the cursor; Qt would also drop a selection
+      // around it and insert at a position that no longer exists.
+      if (event->replacementStart() != 0 || event->replacementLength() != 0) deselect();
+      const int size = static_cast<int>(text().size());
+      const int from = std::clamp(cursorPosition() + event->replacementStart(), 0, size);
+      const int length = std::clamp(event->replacementLength(), 0, size - from);
+      filtered.setCommitString(kept, from - cursorPosition(), length);
+    }
     QLineEdit::inputMethodEvent(&filtered);
     event->accept();
   }
@@ -98,6 +128,13 @@ class TEdit::View : public QLineEdit {
   }
 
  private:
+  // Arrow keys can move the cursor into a pre-edit, past the end of the
+  // text, and Qt pads the text with spaces when it inserts there.
+  void KeepCursorInText() {
+    const int size = static_cast<int>(text().size());
+    if (cursorPosition() > size) setCursorPosition(size);
+  }
+
   QString FilterText(const QString& text) {
     QString kept;
     for (const char32_t c : text.toUcs4()) {

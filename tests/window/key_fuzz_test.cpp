@@ -17,11 +17,15 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/unit1.h"
@@ -31,15 +35,18 @@ namespace {
 // Some of what a paste, a program or an input method may bring, and what a
 // keyboard of another script types.
 const std::vector<QString> kForeign{
-    QStringLiteral("０"), QStringLiteral("９"),  QStringLiteral("．"), QStringLiteral("ー"),
-    QStringLiteral("あ"), QStringLiteral("漢"),  QStringLiteral("€"),  QStringLiteral("µ"),
-    QStringLiteral("Ω"),  QStringLiteral("٣"),   QString(QChar(0xA0)), QString(QChar(0x3000)),
-    QString(QChar(0x301)), QString(QChar(0x200F)), QStringLiteral("😀"), QStringLiteral("e"),
+    QStringLiteral("０"),  QStringLiteral("９"),   QStringLiteral("．"), QStringLiteral("ー"),
+    QStringLiteral("あ"),  QStringLiteral("漢"),   QStringLiteral("€"),  QStringLiteral("µ"),
+    QStringLiteral("Ω"),   QStringLiteral("٣"),    QString(QChar(0xA0)), QString(QChar(0x3000)),
+    QString(QChar(0x301)), QString(QChar(0x200F)), QStringLiteral("😀"),  QStringLiteral("e"),
 };
 const std::vector<QString> kPasted{
-    QStringLiteral("-1e5"), QStringLiteral(" 12"), QStringLiteral("1,5"), QStringLiteral("4.7K"),
-    QStringLiteral("１２．５"), QStringLiteral("0x1F"), QStringLiteral("abc"), QString(),
-    QStringLiteral("3.4e38"), QStringLiteral("\t\r\n"), QStringLiteral("12"), QStringLiteral("."),
+    QStringLiteral("-1e5"),     QStringLiteral(" 12"),
+    QStringLiteral("1,5"),      QStringLiteral("4.7K"),
+    QStringLiteral("１２．５"), QStringLiteral("0x1F"),
+    QStringLiteral("abc"),      QString(),
+    QStringLiteral("3.4e38"),   QStringLiteral("\t\r\n"),
+    QStringLiteral("12"),       QStringLiteral("."),
 };
 
 // The field texts with everything typing may add (digits and points) taken
@@ -60,27 +67,113 @@ bool IsSubsequence(const std::u32string& part, const std::u32string& whole) {
 
 std::string Utf8(const QString& s) { return s.toStdString(); }
 
+// The characters of a text as code points, for failures that involve
+// invisible ones.
+std::string CodePoints(const QString& s) {
+  std::string all;
+  for (char32_t c : s.toUcs4()) all += QString::asprintf(" U+%04X", c).toStdString();
+  return all;
+}
+
+// A longer or different run: QUOMIRA_KEY_FUZZ_SEED and QUOMIRA_KEY_FUZZ_STEPS.
+std::uint32_t Seed() {
+  const char* seed = std::getenv("QUOMIRA_KEY_FUZZ_SEED");
+  return seed ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 20240615u;
+}
+int Steps() {
+  const char* steps = std::getenv("QUOMIRA_KEY_FUZZ_STEPS");
+  return steps ? std::atoi(steps) : 4000;
+}
+
+// A key press and release with the text the X11 platform gives it.
+void Press(QWidget* target, Qt::Key key, const QString& text,
+           Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QTest::sendKeyEvent(QTest::Click, target, key, text, mods);
+}
+
+void Commit(QWidget* target, const QString& preedit, const QString& commit, int start = 0,
+            int length = 0) {
+  QInputMethodEvent event(preedit, {});
+  event.setCommitString(commit, start, length);
+  QApplication::sendEvent(target, &event);
+}
+
+// The main window as the program shows it, active, with something on the
+// clipboard that must never reach a field by a key.
+std::unique_ptr<TForm1> ShowMainWindow() {
+  auto form = std::make_unique<TForm1>();
+  form->DoCreate();
+  form->Show();
+  QApplication::setActiveWindow(form->Widget());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+  QGuiApplication::clipboard()->setText(QStringLiteral("-1e5 Ω"));
+  return form;
+}
+
+// The ways around the key filter that the random sequences below found, each
+// from a field holding "12" with the cursor at its end.
+TEST(KeyFilter, NoKeyOrCommitBringsInAnythingButDigitsAndPoints) {
+  struct Case {
+    const char* name;
+    std::function<void(QLineEdit*)> act;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Shift+Insert pastes", [](QLineEdit* l) { Press(l, Qt::Key_Insert, {}, Qt::ShiftModifier); },
+       "12"},
+      {"Alt+Backspace undoes a replaced text",
+       [](QLineEdit* l) {
+         l->setText(QStringLiteral("1e5"));
+         l->selectAll();
+         Press(l, Qt::Key_7, QStringLiteral("7"));
+         Press(l, Qt::Key_Backspace, QStringLiteral("\b"), Qt::AltModifier);
+       },
+       "7"},
+      {"right-to-left mark typed", [](QLineEdit* l) { Press(l, Qt::Key_unknown, QChar(0x200F)); },
+       "12"},
+      {"soft hyphen typed", [](QLineEdit* l) { Press(l, Qt::Key_unknown, QChar(0xAD)); }, "12"},
+      {"private-use character typed",
+       [](QLineEdit* l) { Press(l, Qt::Key_unknown, QChar(0xE000)); }, "12"},
+      {"commit past the end of the text", [](QLineEdit* l) { Commit(l, {}, "3", 2, 0); }, "123"},
+      {"digit typed after an arrow key in a pre-edit",
+       [](QLineEdit* l) {
+         Commit(l, QStringLiteral("にゅう"), {});
+         Press(l, Qt::Key_Right, {});
+         Press(l, Qt::Key_5, QStringLiteral("5"));
+       },
+       "125"},
+      {"commit with a span beyond a selection",
+       [](QLineEdit* l) {
+         l->selectAll();
+         Commit(l, {}, "9", 1, 2);
+       },
+       nullptr},
+  };
+  const std::unique_ptr<TForm1> form = ShowMainWindow();
+  auto* line = static_cast<QLineEdit*>(form->Edit1->Widget());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    line->setText(QStringLiteral("12"));
+    line->setFocus();
+    line->end(false);
+    c.act(line);
+    if (c.expected) {
+      EXPECT_EQ(Utf8(line->text()), c.expected) << CodePoints(line->text());
+    } else {
+      EXPECT_TRUE(Residue(line->text()).empty()) << CodePoints(line->text());
+    }
+  }
+}
+
 class KeyFuzz : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm1>();
-    form->DoCreate();
-    form->Show();
-    QApplication::setActiveWindow(form->Widget());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+    form = ShowMainWindow();
     edits = {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit5};
-    // Whatever is on the clipboard must never reach a field by a key.
-    QGuiApplication::clipboard()->setText(QStringLiteral("-1e5 Ω"));
     EnterMode(GetParam());
   }
 
   std::uint32_t Next(std::uint32_t n) { return rng() % n; }
-
-  // A key press and release with the text the X11 platform gives it.
-  static void Press(QWidget* target, Qt::Key key, const QString& text,
-                    Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::sendKeyEvent(QTest::Click, target, key, text, mods);
-  }
 
   void EnterMode(int mode) {
     TRadioButton* radios[] = {form->RadioButton1, form->RadioButton2, form->RadioButton3,
@@ -131,8 +224,8 @@ class KeyFuzz : public testing::TestWithParam<int> {
     }
     if (kind < 52) {
       static constexpr char kLetters[] = "VCXZYAVVCXHMIJ";
-      const char letter = Next(3) == 0 ? static_cast<char>('A' + Next(26))
-                                       : kLetters[Next(sizeof kLetters - 1)];
+      const char letter =
+          Next(3) == 0 ? static_cast<char>('A' + Next(26)) : kLetters[Next(sizeof kLetters - 1)];
       const Qt::KeyboardModifiers mods =
           Next(4) == 0 ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
       Press(target, static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), QChar(letter - 'A' + 1),
@@ -170,28 +263,37 @@ class KeyFuzz : public testing::TestWithParam<int> {
       return k.name;
     }
     if (kind < 77) {
-      static const Qt::Key kMoves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End,
-                                       Qt::Key_Up,   Qt::Key_Down,  Qt::Key_PageUp};
-      const Qt::Key key = kMoves[Next(std::size(kMoves))];
-      const Qt::KeyboardModifiers mods = Next(2) ? Qt::ShiftModifier : Qt::NoModifier;
-      Press(target, key, QString(), mods);
-      return "move " + std::to_string(key) + (mods ? " with Shift" : "");
+      static const std::pair<Qt::Key, const char*> kMoves[] = {
+          {Qt::Key_Left, "Left"},    {Qt::Key_Right, "Right"}, {Qt::Key_Home, "Home"},
+          {Qt::Key_End, "End"},      {Qt::Key_Up, "Up"},       {Qt::Key_Down, "Down"},
+          {Qt::Key_PageUp, "PageUp"}};
+      const auto& [key, name] = kMoves[Next(std::size(kMoves))];
+      const bool shift = Next(2);
+      Press(target, key, QString(), shift ? Qt::ShiftModifier : Qt::NoModifier);
+      return std::string(shift ? "Shift+" : "") + name;
     }
     // Input method: an optional pre-edit and a commit that may replace text
     // around the cursor.
     QString commit;
     for (std::uint32_t n = Next(4); n > 0; --n) {
       const std::uint32_t pick = Next(3);
-      commit += pick == 0 ? QString(QChar('0' + Next(10)))
+      commit += pick == 0   ? QString(QChar('0' + Next(10)))
                 : pick == 1 ? kForeign[Next(kForeign.size())]
                             : kPasted[Next(kPasted.size())];
     }
-    // The replaced span lies within the text, as an input method asks for it.
+    // The replaced span mostly lies within the text, as an input method asks
+    // for it; now and then it reaches past either end.
     QInputMethodEvent event(Next(2) ? QStringLiteral("にゅう") : QString(), {});
     const auto* line = static_cast<QLineEdit*>(target);
-    const int cursor = line->cursorPosition();
-    const int start = -static_cast<int>(Next(cursor + 1)) * static_cast<int>(Next(2));
-    const int length = static_cast<int>(Next(line->text().size() - cursor - start + 1));
+    // With a pre-edit showing, the cursor may stand past the committed text.
+    const int size = static_cast<int>(line->text().size());
+    const int cursor = std::min(line->cursorPosition(), size);
+    int start = -static_cast<int>(Next(cursor + 1)) * static_cast<int>(Next(2));
+    int length = static_cast<int>(Next(size - cursor - start + 1));
+    if (Next(8) == 0) {
+      start = static_cast<int>(Next(7)) - 3;
+      length = static_cast<int>(Next(4));
+    }
     event.setCommitString(commit, start, length);
     QApplication::sendEvent(target, &event);
     return "input method commits \"" + Utf8(commit) + "\" replacing (" + std::to_string(start) +
@@ -218,10 +320,10 @@ class KeyFuzz : public testing::TestWithParam<int> {
 
     const bool enter = Next(8) == 0;
     const std::string what = enter ? SendEnter(Line(field)) : SendKey(Line(field));
-    const std::string where = "step " + std::to_string(step) + ", mode " +
-                              std::to_string(Mode) + ", " + what + " in Edit" +
-                              std::to_string(field + 1) + " holding \"" +
-                              Utf8(before[field]) + "\"";
+    const std::string where = "step " + std::to_string(step) + ", mode " + std::to_string(Mode) +
+                              ", " + what + " in Edit" + std::to_string(field + 1) + " holding \"" +
+                              Utf8(before[field]) + "\"; before it: " + Recent();
+    Remember(what + " in Edit" + std::to_string(field + 1));
 
     for (int i = 0; i < 5; ++i) {
       const QString after = Line(i)->text();
@@ -230,7 +332,8 @@ class KeyFuzz : public testing::TestWithParam<int> {
         continue;
       }
       ASSERT_TRUE(IsSubsequence(Residue(after), Residue(before[i])))
-          << "typing put \"" << Utf8(after) << "\" into the field; " << where;
+          << "typing put \"" << Utf8(after) << "\" (" << CodePoints(after) << ") into the field; "
+          << where;
     }
     if (enter) {
       const int expected = NextInChain(field);
@@ -248,30 +351,58 @@ class KeyFuzz : public testing::TestWithParam<int> {
         const int i = Next(5);
         if (edits[i]->Enabled())
           QTest::mouseClick(edits[i]->Widget(), Qt::LeftButton, {}, QPoint(3 + Next(60), 5));
+        Remember("click into Edit" + std::to_string(i + 1));
         break;
       }
-      case 1: edits[Next(5)]->SetText(Utf8(kPasted[Next(kPasted.size())])); break;
-      case 2: EnterMode(1 + Next(4)); break;
+      case 1: {
+        const int i = Next(5);
+        const QString& text = kPasted[Next(kPasted.size())];
+        edits[i]->SetText(Utf8(text));
+        Remember("program writes \"" + Utf8(text) + "\" into Edit" + std::to_string(i + 1));
+        break;
+      }
+      case 2: {
+        const int mode = 1 + Next(4);
+        EnterMode(mode);
+        Remember("mode " + std::to_string(mode));
+        break;
+      }
       default:
         if (form->CheckBox1->Enabled())
           QTest::mouseClick(form->CheckBox1->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        Remember("fixed-duty option clicked");
         break;
     }
   }
 
+  // The last few events, for the message of a failure.
+  void Remember(std::string event) {
+    if (recent.size() == 6) recent.erase(recent.begin());
+    recent.push_back(std::move(event));
+  }
+  std::string Recent() const {
+    std::string all;
+    for (const std::string& event : recent) all += (all.empty() ? "" : "; ") + event;
+    return all;
+  }
+
   std::unique_ptr<TForm1> form;
   std::array<TEdit*, 5> edits{};
-  std::mt19937 rng{20240615u + static_cast<std::uint32_t>(GetParam())};
+  std::vector<std::string> recent;
+  std::mt19937 rng{Seed() + static_cast<std::uint32_t>(GetParam())};
 };
 
 TEST_P(KeyFuzz, TypingKeepsOnlyDigitsAndPointsAndEnterWalksTheChain) {
-  constexpr int kSteps = 1500;
+  const int kSteps = Steps();
   const int startMode = GetParam();
   for (int step = 0; step < kSteps && !HasFailure(); ++step) {
     // Mostly keys in the starting mode; every so often something else.
     if (Next(40) == 0) {
       OtherStep();
-      if (Next(2)) EnterMode(startMode);
+      if (Next(2)) {
+        EnterMode(startMode);
+        Remember("mode " + std::to_string(startMode));
+      }
       continue;
     }
     KeyStep(step);

@@ -7,10 +7,9 @@ set(QUOMIRA_APP_ID io.github.quomira.Quomira)
 set(QUOMIRA_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 set(QUOMIRA_ICON_SIZES 16 22 24 32 48 64 128 256)
 
-# The window icon the program carries: one 32 x 32 picture in 16 colours,
-# compiled into the executable so it needs no installed file to find it.
-set_property(TARGET quomira PROPERTY AUTORCC ON)
-target_sources(quomira PRIVATE ${QUOMIRA_DATA_DIR}/quomira.qrc)
+# The window icon the program carries (one 32 x 32 picture in 16 colours) is
+# compiled in from data/icons/quomira.xpm, so it needs no installed file.
+target_include_directories(quomira PRIVATE ${QUOMIRA_DATA_DIR})
 
 install(TARGETS quomira quomira-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${QUOMIRA_DATA_DIR}/${QUOMIRA_APP_ID}.desktop

@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 #include "platform/application.h"
 #include "window/unit1.h"
+
+#include "icons/quomira.xpm"
 
 // The executable's version record; `strings quomira | grep version` finds it.
 [[gnu::used]] static const char kVersionRecord[] = "Quomira version " QUOMIRA_VERSION;
@@ -12,8 +15,9 @@ int main(int argc, char** argv) {
   application.Initialize();
   application.SetTitle("Quomira");
   QApplication::setApplicationVersion(QStringLiteral(QUOMIRA_VERSION));
-  // The 32 × 32 16-colour icon compiled in from data/quomira.qrc.
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/quomira.png")));
+  // The 32 × 32 16-colour icon, compiled in as XPM: unlike PNG from a
+  // resource it is read without loading the image format plugins.
+  QApplication::setWindowIcon(QIcon(QPixmap(kQuomiraIcon)));
   // Lets Wayland compositors and task bars match the window to its menu entry.
   QApplication::setDesktopFileName(QStringLiteral("io.github.quomira.Quomira"));
   application.CreateForm(Form1);

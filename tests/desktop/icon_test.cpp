@@ -3,12 +3,14 @@
 #include <QImage>
 #include <QSet>
 
+#include "icons/quomira.xpm"
+
 // The window icon compiled into the program: 32 x 32 pixels in at most 16
 // colours, each pixel either fully transparent or fully opaque, the way the
 // classic 16-colour icons with a one-bit mask are drawn.
 TEST(WindowIcon, IsThirtyTwoPixelsInSixteenColoursWithAOneBitMask) {
-  const QImage icon(":/quomira.png");
-  ASSERT_FALSE(icon.isNull()) << "the icon resource is missing";
+  const QImage icon(kQuomiraIcon);
+  ASSERT_FALSE(icon.isNull()) << "the icon does not read as XPM";
   ASSERT_EQ(icon.size(), QSize(32, 32));
 
   QSet<QRgb> colours;

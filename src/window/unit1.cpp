@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "entry/key_rules.h"
-#include "platform/fonts.h"
 #include "schematics/schematics.h"
 #include "window/commands.h"
 
@@ -89,10 +88,8 @@ TForm1::TForm1() : TForm("Form1") {
   Mode = 1;
   SetCaption("Quomira Ver. 1.0");
   SetOuterSize(481, 410);
-  SetFont(DesignFont());
   SetShowHint(false);
   CreateControls();
-  ApplyTabOrder();
   OnCreate = [this](TComponent&) { FormCreate(); };
 }
 

@@ -71,6 +71,14 @@ std::vector<Warning> Warnings(const DesignAnswer& a) {
       case TargetAdviceKind::SupplyOutsideDatasheet:
         warnings.push_back(SupplyWarningOf(t.supply));
         break;
+      case TargetAdviceKind::RankingNotProven:
+        warnings.push_back(
+            {"ranking_not_proven",
+             "ranked as built with the diodes' stored charge, the search weighed the " +
+                 NumberText(t.value) +
+                 " most promising combinations and stopped there: a better one may lie outside "
+                 "the list"});
+        break;
       case TargetAdviceKind::DutyImpractical:
         warnings.push_back(
             {"duty_impractical", "a duty ratio below " + NumberText(t.limit) + " % in " +

@@ -113,10 +113,10 @@ std::vector<StandardPart> PartsOf(const PartRange& range, bool resistor, Series 
 // discharge transistor do not scale), so every combination is a design of
 // its own.
 std::vector<Candidate> RankAsBuilt(const DesignTarget& target, DesignSpace space, int top,
-                                   const BuildParts& parts) {
+                                   const BuildParts& parts, AsBuiltSearchReport& report) {
   space.resistorsPerDecade = 0;
   space.capacitorsPerDecade = 0;
-  return AsBuiltDesignSearch(target, space, top, parts);
+  return AsBuiltDesignSearch(target, space, top, parts, &report);
 }
 
 RowFigures FiguresOf(const Candidate& judged) {
@@ -448,9 +448,11 @@ DesignAnswer DesignParts(const DesignQuery& query) {
   target.duty = answer.targetDuty;
   const DesignSpace space = MakeDesignSpace(answer.raParts, answer.rbParts, answer.cParts,
                                             query.resistors, query.capacitors);
-  const std::vector<Candidate> found = query.ranking == Ranking::AsBuilt
-                                           ? RankAsBuilt(target, space, query.rows, *query.asBuilt)
-                                           : DesignSearch(target, space, query.rows);
+  AsBuiltSearchReport report;
+  const std::vector<Candidate> found =
+      query.ranking == Ranking::AsBuilt
+          ? RankAsBuilt(target, space, query.rows, *query.asBuilt, report)
+          : DesignSearch(target, space, query.rows);
   if (found.empty()) {
     check.Add(ProblemKind::NothingOscillates, QueryField::Target);
     return answer;
@@ -495,6 +497,13 @@ DesignAnswer DesignParts(const DesignQuery& query) {
                                MissReason::None,
                                {w->min, w->max},
                                *w});
+  if (!report.proven)
+    answer.advice.push_back({TargetAdviceKind::RankingNotProven,
+                             static_cast<double>(report.fullEvaluations),
+                             0,
+                             MissReason::None,
+                             {},
+                             {}});
   const DesignRowFigures& best = answer.rows.front();
   const RowFigures& judged = Judged(best);
   if ((judged.works && judged.worst > limits.missLimit) ||

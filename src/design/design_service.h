@@ -212,6 +212,11 @@ enum class TargetAdviceKind {
   // value: the supply, reach: the datasheet's range, volts): the figures as
   // built are extrapolated, not refused.
   SupplyOutsideDatasheet,
+  // Ranked as built with diodes that store charge, the search weighed the
+  // most promising combinations within its budget and could not rule out
+  // the rest (value: the combinations weighed with stored charge): a
+  // better design may lie outside the list. See AsBuiltDesignSearch.
+  RankingNotProven,
 };
 
 // Why the best row misses, so the front end can say what to change.

@@ -286,6 +286,9 @@ std::string TargetAdviceText(const TargetAdvice& a, int mode, const std::string&
       return "電源電圧" + NumberText(a.value) + " Vは" + timer + "のデータシートの範囲（" +
              NumberText(a.reach.low) + "〜" + NumberText(a.reach.high) +
              " V）の外です（実回路の値は保証されません）";
+    case TargetAdviceKind::RankingNotProven:
+      return "ダイオードの蓄積電荷を含む実回路の並べ替えは、有望な" + NumberText(a.value) +
+             "通りを計算して打ち切りました（表の外により良い組み合わせがあるかもしれません）";
     case TargetAdviceKind::BestMisses:
       break;
   }

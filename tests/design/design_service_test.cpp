@@ -335,6 +335,32 @@ TEST(DesignService, RanksAsBuiltByTheBestCombination) {
     EXPECT_LE(rank(a.rows[i - 1]), rank(a.rows[i]) + 1e-12);
 }
 
+// A ranking as built that could not rule out every combination says so;
+// one that weighed them all (ideal diodes: no stored charge) says nothing.
+TEST(DesignService, SaysWhenTheRankingAsBuiltStoppedAtItsBudget) {
+  auto notProven = [](const DesignAnswer& a) {
+    return std::count_if(a.advice.begin(), a.advice.end(), [](const TargetAdvice& t) {
+      return t.kind == TargetAdviceKind::RankingNotProven;
+    });
+  };
+  DesignQuery q = Query(2, "1", 1, "60");
+  q.asBuilt = DefaultBuildParts();
+  q.ranking = Ranking::AsBuilt;
+  const DesignAnswer storing = DesignParts(q);
+  ASSERT_TRUE(storing.Ok());
+  ASSERT_EQ(notProven(storing), 1);
+  const auto it = std::find_if(
+      storing.advice.begin(), storing.advice.end(),
+      [](const TargetAdvice& t) { return t.kind == TargetAdviceKind::RankingNotProven; });
+  EXPECT_GT(it->value, 0);  // the combinations weighed with stored charge
+
+  q.asBuilt->diode = DiodePart{};
+  q.asBuilt->diode.ideal = true;
+  const DesignAnswer ideal = DesignParts(q);
+  ASSERT_TRUE(ideal.Ok());
+  EXPECT_EQ(notProven(ideal), 0);
+}
+
 }  // namespace
 
 // A field's text as a front end with a unit selector reads it: a plain number

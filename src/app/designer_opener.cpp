@@ -121,6 +121,7 @@ void Place(DesignerWindow& designer, QWidget& window) {
   }
   const DesignerPlacement place = PlaceDesigner(free, main, frame, designer.DefaultSize(),
                                                 designer.minimumSizeHint(), QSize(900, 520));
+  if (place.mainFrameTopLeft) window.move(*place.mainFrameTopLeft);
   designer.resize(place.clientSize);
   designer.move(place.frameTopLeft);
 }

@@ -36,7 +36,27 @@ DesignerPlacement PlaceDesigner(const QRect& available, const QRect& mainFrame,
     client.setWidth(std::min(client.width(), room));
     const int x = rightSide ? mainFrame.right() + 1 + kGap
                             : mainFrame.left() - kGap - client.width() - extraW;
-    return {QPoint(x, topFor(mainFrame.top())), client};
+    return {QPoint(x, topFor(mainFrame.top())), client, std::nullopt};
+  }
+
+  // Side by side, the main window moved aside: it keeps its height on the
+  // screen, the pair is centred, the designer on the side the main window
+  // was nearer to the middle of.
+  const int besideWidth = available.width() - mainFrame.width() - kGap - extraW;
+  if (besideWidth >= std::max(comfortable.width(), minimum.width())) {
+    client.setWidth(std::min(client.width(), besideWidth));
+    const int pair = mainFrame.width() + kGap + client.width() + extraW;
+    const int left = available.left() + (available.width() - pair) / 2;
+    DesignerPlacement p;
+    p.clientSize = client;
+    if (rightSide) {
+      p.mainFrameTopLeft = QPoint(left, mainFrame.top());
+      p.frameTopLeft = QPoint(left + mainFrame.width() + kGap, topFor(mainFrame.top()));
+    } else {
+      p.frameTopLeft = QPoint(left, topFor(mainFrame.top()));
+      p.mainFrameTopLeft = QPoint(left + client.width() + extraW + kGap, mainFrame.top());
+    }
+    return p;
   }
 
   // Over the main window's nearer side, its title bar's far end in view.
@@ -46,7 +66,7 @@ DesignerPlacement PlaceDesigner(const QRect& available, const QRect& mainFrame,
   if (overlapWidth >= std::max(comfortable.width(), minimum.width())) {
     client.setWidth(std::min(client.width(), overlapWidth));
     const int x = rightSide ? screenRight - client.width() - extraW : available.left();
-    return {QPoint(x, available.top()), client};
+    return {QPoint(x, available.top()), client, std::nullopt};
   }
 
   // Across the screen, below the main window's title bar.
@@ -55,9 +75,9 @@ DesignerPlacement PlaceDesigner(const QRect& available, const QRect& mainFrame,
   const int roomBelow = screenBottom - below - extraH;
   if (below >= available.top() && roomBelow >= std::max(comfortable.height(), minimum.height())) {
     client.setHeight(std::min(client.height(), roomBelow));
-    return {QPoint(x, below), client};
+    return {QPoint(x, below), client, std::nullopt};
   }
-  return {QPoint(x, available.top()), client};
+  return {QPoint(x, available.top()), client, std::nullopt};
 }
 
 DesignerPlacement KeepOnScreen(const QRect& available, const QRect& outer, const QMargins& frame,
@@ -67,5 +87,5 @@ DesignerPlacement KeepOnScreen(const QRect& available, const QRect& outer, const
   const int h = std::max(minimum.height() + extraH, std::min(outer.height(), available.height()));
   const int x = std::max(available.left(), std::min(outer.left(), available.right() + 1 - w));
   const int y = std::max(available.top(), std::min(outer.top(), available.bottom() + 1 - h));
-  return {QPoint(x, y), QSize(w - extraW, h - extraH)};
+  return {QPoint(x, y), QSize(w - extraW, h - extraH), std::nullopt};
 }

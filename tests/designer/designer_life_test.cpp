@@ -78,7 +78,11 @@ TEST(DesignerPlacement, BesideWhereThereIsRoomAndTitleBarsAlwaysOnScreen) {
       {"2560 wide, main centred: beside it", {0, 0, 2560, 1440}, {1039, 500, 481, 410}, Beside},
       {"1920, main at the left: beside it", {0, 0, 1920, 1080}, {0, 0, 481, 410}, Beside},
       {"1920, main at the right: left of it", {0, 0, 1920, 1080}, {1439, 300, 481, 410}, Beside},
-      {"1920, main centred: over its side", {0, 0, 1920, 1080}, {718, 322, 481, 410}, OverItsSide},
+      {"1920, main centred: it moves aside", {0, 0, 1920, 1080}, {718, 322, 481, 410}, Beside},
+      {"1380, main near the left: over its side",
+       {0, 0, 1380, 800},
+       {150, 182, 481, 410},
+       OverItsSide},
       {"1280 × 800, main centred: below its title",
        {0, 0, 1280, 800},
        {398, 182, 481, 410},
@@ -94,6 +98,10 @@ TEST(DesignerPlacement, BesideWhereThereIsRoomAndTitleBarsAlwaysOnScreen) {
     SCOPED_TRACE(c.name);
     const DesignerPlacement p =
         PlaceDesigner(c.screen, c.main, frame, wanted, minimum, comfortable);
+    // The main window moves along its row only, and stays on the screen.
+    const QRect main = p.mainFrameTopLeft ? QRect(*p.mainFrameTopLeft, c.main.size()) : c.main;
+    EXPECT_EQ(main.top(), c.main.top());
+    EXPECT_TRUE(c.screen.contains(main));
     const QRect outer(p.frameTopLeft, p.clientSize.grownBy(frame));
     EXPECT_TRUE(c.screen.contains(outer))
         << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
@@ -102,7 +110,7 @@ TEST(DesignerPlacement, BesideWhereThereIsRoomAndTitleBarsAlwaysOnScreen) {
     const QRect mainTitle(c.main.topLeft(), QSize(c.main.width(), frame.top()));
     switch (c.where) {
       case Beside:
-        EXPECT_FALSE(outer.intersects(c.main));
+        EXPECT_FALSE(outer.intersects(main));
         EXPECT_GE(p.clientSize.width(), comfortable.width());
         break;
       case OverItsSide:

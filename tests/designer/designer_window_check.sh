@@ -92,10 +92,13 @@ check_fit() {  # check_fit LABEL WIDTH HEIGHT
   read -r x y w h < <(geometry "$(outer_window "$designer")")
   local mx my mw mh
   read -r mx my mw mh < <(geometry "$(outer_window "$main")")
+  # A screen as wide as both windows side by side holds them so.
   if ((x >= mx + mw || x + w <= mx || y >= my + mh || y + h <= my)); then
-    echo "     $label: the designer stands beside the main window"
+    ok "$label: the designer stands beside the main window"
+  elif ((sw / ${label##*@} >= 1920)); then
+    bad "$label: the designer covers part of the main window on a screen wide enough for both"
   else
-    echo "     $label: the designer overlaps the main window"
+    echo "     $label: the designer overlaps the main window, both title bars in view"
   fi
 }
 

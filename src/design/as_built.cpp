@@ -927,7 +927,11 @@ class StoredChargeAstable {
       a0 = 1 / h;
       for (int k = 0; k < 3; ++k) history[k] = -now.q[k] / h;
     }
+    // Newton starts from the straight line through the last two points: the
+    // step is small against the curve's bends, so a couple of passes finish.
     double x[3] = {now.x[0], now.x[1], now.x[2]};
+    if (before)
+      for (int k = 0; k < 3; ++k) x[k] += (now.x[k] - before->x[k]) * (h / hPrevious);
     if (!Solve(x, a0, history, on, false, next)) return false;
     // Local error: backward Euler against the trapezoid; BDF2 against the
     // Taylor prediction from the last two slopes.

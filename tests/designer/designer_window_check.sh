@@ -10,19 +10,7 @@
 set -uo pipefail
 quomira=$1
 . "$(dirname "$0")/../platform/xvfb.sh"
-for tool in Xvfb openbox xwininfo xdotool xprop xclip; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+real_window_setup Xvfb openbox xwininfo xdotool xprop xclip
 
 fail=0
 ok() { echo "ok   $*"; }
@@ -31,19 +19,6 @@ bad() {
   fail=1
 }
 
-outer_window() {  # the frame the window manager put around a client
-  local id=$1 line
-  for _ in 1 2 3 4 5 6 7 8; do
-    line=$(xwininfo -id "$id" -tree | grep 'Parent window id:')
-    [[ -z $line || $line == *"(the root window)"* ]] && break
-    id=$(awk '{print $4}' <<<"$line")
-  done
-  echo "$id"
-}
-geometry() {  # geometry ID -> "x y width height"
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
-}
 designer_id() { xdotool search --onlyvisible --name '^標準部品で設計$' 2>/dev/null | head -1; }
 main_id() { xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null |
   while read -r id; do [[ $(xdotool getwindowname "$id") != 標準部品で設計 ]] && echo "$id"; done |

@@ -8,19 +8,7 @@
 set -uo pipefail
 probe=$1
 . "$(dirname "$0")/xvfb.sh"
-for tool in Xvfb xwininfo xdotool xprop; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+real_window_setup Xvfb xwininfo xdotool xprop
 
 fail=0
 check() {  # check NAME ACTUAL EXPECTED [TOLERANCE]
@@ -31,22 +19,6 @@ check() {  # check NAME ACTUAL EXPECTED [TOLERANCE]
   else
     echo "ok   $1: $2"
   fi
-}
-
-# The window the window manager put around the client (or the client itself):
-# the ancestor whose parent is the root window.
-outer_window() {
-  local id=$1 line
-  for _ in 1 2 3 4 5 6 7 8; do
-    line=$(xwininfo -id "$id" -tree | grep 'Parent window id:')
-    [[ -z $line || $line == *"(the root window)"* ]] && break
-    id=$(awk '{print $4}' <<<"$line")
-  done
-  echo "$id"
-}
-geometry() {  # geometry ID -> "x y width height"
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
 }
 
 run_case() {  # run_case LABEL X Y

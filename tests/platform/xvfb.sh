@@ -1,5 +1,25 @@
-# Sourced by the real-window checks: bounded waits and a private Xvfb. The
-# caller provides $work, a scratch folder of its own.
+# Sourced by the real-window checks: their scratch folder, bounded waits, a
+# private Xvfb and the geometry of windows as the window manager framed them.
+
+# real_window_setup TOOL…: skips the check (exit 77) when one of the tools
+# is missing; makes $work, a scratch folder, and on exit ends every process
+# listed in $pids (the last started first) and removes the folder.
+real_window_setup() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+  done
+  work=$(mktemp -d)
+  pids=()
+  trap real_window_cleanup EXIT
+  trap 'exit 1' INT TERM
+}
+real_window_cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
 
 wait_for() {  # wait_for SECONDS COMMAND…
   local deadline=$((SECONDS + $1))
@@ -36,4 +56,20 @@ start_xvfb() {
     xvfb_pid=
   done
   return 1
+}
+
+# The window the window manager put around a client (or the client itself):
+# the ancestor whose parent is the root window.
+outer_window() {
+  local id=$1 line
+  for _ in 1 2 3 4 5 6 7 8; do
+    line=$(xwininfo -id "$id" -tree | grep 'Parent window id:')
+    [[ -z $line || $line == *"(the root window)"* ]] && break
+    id=$(awk '{print $4}' <<<"$line")
+  done
+  echo "$id"
+}
+geometry() {  # geometry ID -> "x y width height"
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
 }

@@ -39,6 +39,8 @@ struct Causes {
   bool temperature = false;
 };
 
+class StoredChargeInterpolant;
+
 struct Context {
   const SpreadRequest& q;
   double timerError = 0;
@@ -46,6 +48,16 @@ struct Context {
   // The request's parts, for one thread: copying the part names for every
   // board would cost more than evaluating a linear circuit.
   mutable BuildParts scratch = q.parts;
+  // Mode 2 with diodes that store charge: the interpolant the worst case
+  // screens its candidate boards through (a transient each would cost a
+  // millisecond, and the worst case weighs some 1,600 boards); the extremes
+  // it finds are then weighed by the model itself.
+  const StoredChargeInterpolant* screen = nullptr;
+  // The boards the model has weighed for the worst case: its budget lines
+  // meet the same corners again.
+  mutable std::vector<std::pair<Board, std::optional<Times>>> weighed{};
+  // The largest relative error of the screen against the model at them.
+  mutable double screenError = 0;
 
   // The circuit as built at the board's parts and conditions, before the
   // timer's scale; none when it does not oscillate. `parts` is a copy of
@@ -60,6 +72,16 @@ struct Context {
   }
 
   std::optional<Times> Circuit(const Board& b) const { return Circuit(b, scratch); }
+
+  // The model at a board, once per board.
+  std::optional<Times> Weighed(const Board& b) const {
+    for (const auto& [board, times] : weighed)
+      if (board.ra == b.ra && board.rb == b.rb && board.c == b.c && board.vcc == b.vcc &&
+          board.temperature == b.temperature)
+        return times;
+    weighed.emplace_back(b, Circuit(b));
+    return weighed.back().second;
+  }
 
   Board Nominal() const {
     Board b;
@@ -118,11 +140,16 @@ double GoldenMax(const F& f, double lo, double hi, double& at) {
   return std::max(f1, f2);
 }
 
+// The board through the context's screen (defined with it, below).
+std::optional<Times> Screened(const Context& x, const Board& b);
+
 // The worst case over the causes let vary: corners of the part boxes at
 // each point of the supply and temperature ranges, the timer's scale at its
 // two ends, and mode 4's interior frequency peak. An extreme found inside a
 // range (not at its ends) is then refined by golden section between the
 // neighbouring points, first along the supply, then the temperature.
+// Through a screen, each extreme's board is then weighed by the model, and
+// that figure is the one given.
 Extremes WorstCase(const Context& x, const Causes& on) {
   const SpreadRequest& q = x.q;
   Extremes e;
@@ -154,8 +181,8 @@ Extremes WorstCase(const Context& x, const Causes& on) {
   };
   // The lowest and highest timing the timer's scale allows, and the duty
   // ratio, of a corner at a supply and temperature.
-  auto figures = [&](const Corner& c, double vcc,
-                     double t) -> std::optional<std::array<double, 3>> {
+  auto figures = [&](const Corner& c, double vcc, double t,
+                     bool byModel = false) -> std::optional<std::array<double, 3>> {
     const Box box = boxAt(t);
     Board b;
     b.vcc = vcc;
@@ -163,7 +190,19 @@ Extremes WorstCase(const Context& x, const Causes& on) {
     b.ra = c.a ? box.rHigh : box.rLow;
     b.rb = c.r ? box.rHigh : box.rLow;
     b.c = c.k ? box.cHigh : box.cLow;
-    const std::optional<Times> times = x.Circuit(b);
+    std::optional<Times> times;
+    if (!x.screen) {
+      times = x.Circuit(b);
+    } else if (!byModel) {
+      times = Screened(x, b);
+    } else {
+      times = x.Weighed(b);
+      const std::optional<Times> screened = Screened(x, b);
+      if (times && screened)
+        x.screenError =
+            std::max({x.screenError, std::fabs(screened->high - times->high) / times->high,
+                      std::fabs(screened->period - times->period) / times->period});
+    }
     if (!times) return std::nullopt;
     const double t1 = x.Timing(*times, box.kLow), t2 = x.Timing(*times, box.kHigh);
     return std::array<double, 3>{std::min(t1, t2), std::max(t1, t2), Duty(*times)};
@@ -258,6 +297,13 @@ Extremes WorstCase(const Context& x, const Causes& on) {
     };
     along(true);
     along(false);
+    if (x.screen) {
+      const std::optional<std::array<double, 3>> r = figures(f.corner, f.vcc, f.t, true);
+      if (r)
+        f.score = score(w, *r);
+      else
+        e.mayStop = true;
+    }
   }
   if (std::isfinite(found[0].score)) e.timingMin = -found[0].score;
   if (std::isfinite(found[1].score)) e.timingMax = std::max(e.timingMax, found[1].score);
@@ -269,8 +315,9 @@ Extremes WorstCase(const Context& x, const Causes& on) {
 }
 
 // A batch evaluated through an interpolant of the model instead of the
-// model itself: for mode 2 with real diodes, where one evaluation takes
-// microseconds. It relies on two facts:
+// model itself: for mode 2 with real diodes whose stored charge the model
+// leaves out, where one evaluation takes microseconds (with stored charge,
+// StoredChargeInterpolant below builds on it). It relies on two facts:
 // - without switching delays every phase time of the model is C times an
 //   integral that does not contain C, so the times are exactly
 //   proportional to C and C leaves the interpolant;
@@ -345,7 +392,8 @@ class Surrogate {
   Times At(const Board& b) const {
     // Barycentric weights along each input (second-kind Chebyshev points).
     std::array<std::array<double, kMaxNodes>, kMaxDims> w{};
-    for (size_t d = 0; d < dims_.size(); ++d) Weights(dims_[d], Get(b, dims_[d].input), w[d]);
+    for (size_t d = 0; d < dims_.size(); ++d)
+      Weights(dims_[d], nodes_[d], Get(b, dims_[d].input), w[d]);
     // Contract the tables one input at a time, the first input innermost;
     // the first pass reads the tables, the later ones its own results.
     int count = Count();
@@ -386,7 +434,11 @@ class Surrogate {
 
  private:
   Surrogate(const std::vector<Dim>& dims, bool scaleByC, const Board& base)
-      : dims_(dims), scaleByC_(scaleByC), base_(base) {}
+      : dims_(dims), scaleByC_(scaleByC), base_(base), nodes_(dims.size()) {
+    for (size_t d = 0; d < dims_.size(); ++d)
+      for (int j = 0; j < dims_[d].nodes; ++j)
+        nodes_[d][static_cast<size_t>(j)] = Node(dims_[d], j);
+  }
 
   int Count() const {
     int n = 1;
@@ -399,10 +451,13 @@ class Surrogate {
     return (d.low + d.high) / 2 + (d.high - d.low) / 2 * x;
   }
 
-  static void Weights(const Dim& d, double v, std::array<double, kMaxNodes>& w) {
+  // `nodes`: Node(d, j) for each j, worked out once rather than at every
+  // board.
+  static void Weights(const Dim& d, const std::array<double, kMaxNodes>& nodes, double v,
+                      std::array<double, kMaxNodes>& w) {
     double sum = 0;
     for (int j = 0; j < d.nodes; ++j) {
-      const double diff = v - Node(d, j);
+      const double diff = v - nodes[static_cast<size_t>(j)];
       if (diff == 0) {
         w.fill(0);
         w[static_cast<size_t>(j)] = 1;
@@ -443,8 +498,9 @@ class Surrogate {
         const std::optional<Times> t = x.Circuit(b);
         ++spent;
         if (!t) return 0;
-        std::array<double, kMaxNodes> w{};
-        Weights(d, v, w);
+        std::array<double, kMaxNodes> w{}, nodes{};
+        for (int j = 0; j < n; ++j) nodes[static_cast<size_t>(j)] = Node(d, j);
+        Weights(d, nodes, v, w);
         double high = 0, period = 0;
         for (int j = 0; j < n; ++j) {
           high += w[static_cast<size_t>(j)] * highs[static_cast<size_t>(j)];
@@ -461,6 +517,8 @@ class Surrogate {
     }
     return 0;
   }
+
+  friend class StoredChargeInterpolant;
 
   static double& Ref(Board& b, int input) {
     switch (input) {
@@ -482,9 +540,146 @@ class Surrogate {
   std::vector<Dim> dims_;
   bool scaleByC_;
   Board base_;
+  std::vector<std::array<double, kMaxNodes>> nodes_;  // each input's, as Node gives them
   std::vector<double> high_, low_;
   mutable std::vector<double> buffer_;  // one batch at a time per interpolant
 };
+
+// Mode 2 with diodes that store charge (CJO, TT): every evaluation of the
+// model is a transient of a fraction of a millisecond to a few, so neither
+// the batch nor the worst case can afford one per board. The stored charge
+// moves each phase by about the charge the diodes give up or take at a
+// switching instant over the phase's current then (Δt ≈ Q/I); in seconds
+// that shift changes gently over the small box a batch spans (measured for
+// a 1N4148 and a 1N4001 at 1 to 100 nF, 10 kΩ/22 kΩ: by under a tenth of
+// itself across ±10 % of C, ±10 % of the supply or 0–70 °C, about a
+// hundredth across ±1 % of Ra or Rb; it does follow C, by a few per cent at
+// 10 nF and nearly in proportion at 100 nF, where the shift is mostly the
+// transient's own scatter, so C stays an input of the correction even where
+// the times without storage scale with it). So a board's times are the model without stored charge
+// (the phase integrals, through a Surrogate where one can be built) plus a correction Δhigh, Δlow =
+// (times with storage) − (times without): along each varying input a parabola through the box's two
+// ends and its centre, the inputs' parts summed. That costs 1 + 2 × inputs transients; what it
+// leaves out, the cross terms, are products of those fractions of a shift
+// that is itself at most a few per cent of the period. Then
+// kCorrectionChecks more transients weigh the whole against the model off
+// its nodes: four corners of the box (all inputs low, all high, and the two
+// alternations, where the cross terms weigh most) and two points inside.
+// It is used only when every node oscillates and every check agrees to
+// kCorrectionTolerance; otherwise each board is evaluated by the model.
+//
+// kCorrectionTolerance is 1e-4 of the high time and of the period: the
+// share the model itself lets go when it leaves a diode's stored charge out
+// (kNegligibleStorage in as_built.cpp), below the four digits the figures
+// show, and three times the transient's own accuracy (within about 3e-5 of
+// the period of a ten times finer run), so that the step-size scatter of
+// the transients at the nodes and checks cannot fail a sound fit. A tighter
+// figure would test the transient, not the interpolant.
+constexpr int kCorrectionChecks = 6;
+constexpr double kCorrectionTolerance = 1e-4;
+// Boards the worst case and its budget lines weigh: 81 supply and
+// temperature points of 8 corners, golden-section refinements of 4
+// extremes, each cause alone again.
+constexpr int kScreenedBoards = 1600;
+
+class StoredChargeInterpolant {
+ public:
+  using Dim = Surrogate::Dim;
+
+  // The interpolant over `dims` around `base`, the times without stored
+  // charge coming from `bare` (the model with CJO = TT = 0) or, where given,
+  // its surrogate; none when a node does not oscillate or a check fails.
+  // `worstError`: the largest relative error at the checks.
+  static std::optional<StoredChargeInterpolant> Build(const Context& model, const Context& bare,
+                                                      std::optional<Surrogate> bareSurrogate,
+                                                      const std::vector<Dim>& dims, Board base,
+                                                      double& worstError) {
+    for (const Dim& d : dims) Surrogate::Set(base, d.input, (d.low + d.high) / 2);
+    StoredChargeInterpolant s(bare, std::move(bareSurrogate), dims);
+    auto delta = [&](const Board& b) -> std::optional<std::array<double, 2>> {
+      const std::optional<Times> full = model.Circuit(b);
+      const std::optional<Times> without = s.Bare(b);
+      if (!full || !without) return std::nullopt;
+      return std::array<double, 2>{full->high - without->high,
+                                   (full->period - full->high) - (without->period - without->high)};
+    };
+    const std::optional<std::array<double, 2>> centre = delta(base);
+    if (!centre) return std::nullopt;
+    s.centre_ = *centre;
+    for (const Dim& d : dims) {
+      Board low = base, high = base;
+      Surrogate::Set(low, d.input, d.low);
+      Surrogate::Set(high, d.input, d.high);
+      const std::optional<std::array<double, 2>> a = delta(low), b = delta(high);
+      if (!a || !b) return std::nullopt;
+      // p(u) = Δ(centre) + slope·u + curve·u², u from −1 (low) to 1 (high).
+      Along along;
+      for (size_t k = 0; k < 2; ++k) {
+        along.slope[k] = ((*b)[k] - (*a)[k]) / 2;
+        along.curve[k] = ((*b)[k] + (*a)[k]) / 2 - (*centre)[k];
+      }
+      s.along_.push_back(along);
+    }
+    SpreadRandom check(0x5eed);
+    worstError = 0;
+    for (int i = 0; i < kCorrectionChecks; ++i) {
+      Board b = base;
+      for (size_t j = 0; j < dims.size(); ++j) {
+        const Dim& d = dims[j];
+        // Corners: all low, all high, low-high-…, high-low-…; then inside.
+        double u = 0;
+        if (i < 4)
+          u = i == 0 ? 0 : i == 1 ? 1 : static_cast<double>((j + static_cast<size_t>(i)) % 2);
+        else
+          u = check.Uniform();
+        Surrogate::Set(b, d.input, d.low + (d.high - d.low) * u);
+      }
+      const std::optional<Times> t = model.Circuit(b);
+      const std::optional<Times> a = s.At(b);
+      if (!t || !a) return std::nullopt;
+      const double error = std::max(std::fabs(a->high - t->high) / t->high,
+                                    std::fabs(a->period - t->period) / t->period);
+      worstError = std::max(worstError, error);
+      if (!(error <= kCorrectionTolerance)) return std::nullopt;
+    }
+    return s;
+  }
+
+  std::optional<Times> At(const Board& b) const {
+    std::optional<Times> t = Bare(b);
+    if (!t) return t;
+    double high = centre_[0], low = centre_[1];
+    for (size_t i = 0; i < dims_.size(); ++i) {
+      const Dim& d = dims_[i];
+      const double u = (Surrogate::Get(b, d.input) - (d.low + d.high) / 2) / ((d.high - d.low) / 2);
+      high += (along_[i].slope[0] + along_[i].curve[0] * u) * u;
+      low += (along_[i].slope[1] + along_[i].curve[1] * u) * u;
+    }
+    return Times{t->high + high, t->period + high + low};
+  }
+
+ private:
+  // The correction along one input: {high, low} each.
+  struct Along {
+    std::array<double, 2> slope{}, curve{};
+  };
+
+  StoredChargeInterpolant(const Context& bare, std::optional<Surrogate> bareSurrogate,
+                          const std::vector<Dim>& dims)
+      : bare_(&bare), surrogate_(std::move(bareSurrogate)), dims_(dims) {}
+
+  std::optional<Times> Bare(const Board& b) const {
+    return surrogate_ ? std::optional<Times>(surrogate_->At(b)) : bare_->Circuit(b);
+  }
+
+  const Context* bare_;
+  std::optional<Surrogate> surrogate_;
+  std::vector<Dim> dims_;
+  std::array<double, 2> centre_{};
+  std::vector<Along> along_;
+};
+
+std::optional<Times> Screened(const Context& x, const Board& b) { return x.screen->At(b); }
 
 // The q-quantile of sorted values, interpolating between neighbours.
 double Quantile(const std::vector<double>& sorted, double p) {
@@ -640,7 +835,7 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   out.timerError = x.timerError;
   out.timerDrift = x.timerDrift;
 
-  const std::optional<Times> nominal = x.Circuit(x.Nominal());
+  const std::optional<Times> nominal = x.Weighed(x.Nominal());
   if (!nominal) {
     out.status = SpreadStatus::NominalFails;
     return out;
@@ -649,9 +844,99 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   out.timing.nominal = x.Timing(*nominal, 1);
   out.duty.nominal = mono ? 0 : Duty(*nominal);
 
-  // The worst case of everything at once, then each cause alone.
   const bool ranged = q.supply && q.supply->high > q.supply->low;
   const bool heated = q.temperature.has_value();
+  // The batch. Every board draws the same ten numbers in the same order,
+  // whichever causes are on, so a seed gives the same parts whatever else
+  // the request varies.
+  SpreadRandom random(q.seed);
+  std::vector<Board> boards(static_cast<size_t>(q.samples));
+  const double rt = q.resistorTolerance, ct = q.capacitorTolerance;
+  for (Board& b : boards) {
+    const double za = random.Within(q.shape), zb = random.Within(q.shape);
+    const double zc = random.Within(q.shape), zk = random.Within(q.shape);
+    const double zd = random.Within(q.shape), zta = random.Within(q.shape);
+    const double ztb = random.Within(q.shape), ztc = random.Within(q.shape);
+    const double uv = random.Uniform(), ut = random.Uniform();
+    b.vcc = ranged ? q.supply->low + (q.supply->high - q.supply->low) * uv : q.parts.vcc;
+    b.temperature = heated ? q.temperature->low + (q.temperature->high - q.temperature->low) * ut
+                           : q.parts.temperature;
+    const double away = heated ? b.temperature - kReferenceTemperature : 0;
+    b.ra = (1 + rt * za) * (1 + q.resistorTempco * 1e-6 * zta * away);
+    b.rb = (1 + rt * zb) * (1 + q.resistorTempco * 1e-6 * ztb * away);
+    b.c = (1 + ct * zc) * (1 + q.capacitorTempco * 1e-6 * ztc * away);
+    b.period = (1 + x.timerError * zk) * (1 + x.timerDrift * zd * away);
+  }
+
+  // Mode 2 with real diodes: the batch through an interpolant of the model
+  // where one can be built, and with stored charge the worst case screened
+  // through it too.
+  std::optional<Surrogate> surrogate;
+  std::optional<StoredChargeInterpolant> stored;
+  SpreadRequest bareRequest = q;
+  bareRequest.parts = WithoutChargeStorage(q.parts);
+  Context bare{bareRequest};
+  double worstError = 0;
+  if (q.mode == 2 && !q.parts.diode.ideal && !q.direct) {
+    const double away = heated ? std::max(std::fabs(q.temperature->low - kReferenceTemperature),
+                                          std::fabs(q.temperature->high - kReferenceTemperature))
+                               : 0;
+    const double rSpan = (1 + rt) * (1 + q.resistorTempco * 1e-6 * away);
+    const double rLow = (1 - rt) * (1 - q.resistorTempco * 1e-6 * away);
+    const double cSpan = (1 + ct) * (1 + q.capacitorTempco * 1e-6 * away);
+    const double cLow = (1 - ct) * (1 - q.capacitorTempco * 1e-6 * away);
+    const AsBuiltCircuit smallest{q.mode, q.ra * rLow, q.rb * rLow, q.c * cLow};
+    // Where the stored charge counts at the box's smallest C, where it
+    // weighs most, the correction for it is interpolated.
+    const bool storage = StorageMatters(smallest, q.parts);
+    // The times are C times a function of the rest where no delay and no
+    // stored charge that counts breaks it.
+    const bool scaleByC = ScalesWithCapacitor(smallest, storage ? bare.q.parts : q.parts);
+    // The supply and the temperature span their ranges and the nominal
+    // board's own, which the budget lines weigh the other causes at (a
+    // range of one temperature is that temperature, not the nominal one).
+    auto span = [](const SpreadRange& r, double nominal) {
+      return SpreadRange{std::min(r.low, nominal), std::max(r.high, nominal)};
+    };
+    std::vector<Surrogate::Dim> dims, corrected;
+    if (rSpan > rLow) {
+      dims.push_back({0, rLow, rSpan});
+      dims.push_back({1, rLow, rSpan});
+    }
+    if (cSpan > cLow) corrected.push_back({2, cLow, cSpan});
+    if (!scaleByC && cSpan > cLow) dims.push_back({2, cLow, cSpan});
+    if (ranged) {
+      const SpreadRange v = span(*q.supply, q.parts.vcc);
+      dims.push_back({3, v.low, v.high});
+    }
+    if (heated) {
+      const SpreadRange t = span(*q.temperature, q.parts.temperature);
+      if (t.high > t.low) dims.push_back({4, t.low, t.high});
+    }
+    for (const Surrogate::Dim& d : dims)
+      if (d.input != 2) corrected.push_back(d);
+    std::sort(corrected.begin(), corrected.end(),
+              [](const Surrogate::Dim& a, const Surrogate::Dim& b) { return a.input < b.input; });
+    const Board base = x.Nominal();
+    if (storage) {
+      // The worst case and its budget lines screen some 1,600 boards through
+      // the surrogate besides the batch's: worth it even for a small batch.
+      double bareError = 0;
+      std::optional<Surrogate> inner =
+          Surrogate::Build(bare, dims, scaleByC, base,
+                           static_cast<int>(boards.size()) / 4 + kScreenedBoards, bareError);
+      stored =
+          StoredChargeInterpolant::Build(x, bare, std::move(inner), corrected, base, worstError);
+      if (stored) x.screen = &*stored;
+    } else if (!boards.empty()) {
+      // Worth it while the model's evaluations it costs stay well below one
+      // per board.
+      surrogate = Surrogate::Build(x, dims, scaleByC, base, static_cast<int>(boards.size()) / 4,
+                                   worstError);
+    }
+  }
+
+  // The worst case of everything at once, then each cause alone.
   Causes all{q.resistorTolerance > 0, q.capacitorTolerance > 0, x.timerError > 0, ranged, heated};
   const Extremes worst = WorstCase(x, all);
   out.mayStop = worst.mayStop;
@@ -700,60 +985,9 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
     out.notes.push_back({SpreadNoteKind::SupplyThroughModel, model, sheet});
   }
 
-  // The batch. Every board draws the same ten numbers in the same order,
-  // whichever causes are on, so a seed gives the same parts whatever else
-  // the request varies.
-  SpreadRandom random(q.seed);
-  std::vector<Board> boards(static_cast<size_t>(q.samples));
-  const double rt = q.resistorTolerance, ct = q.capacitorTolerance;
-  for (Board& b : boards) {
-    const double za = random.Within(q.shape), zb = random.Within(q.shape);
-    const double zc = random.Within(q.shape), zk = random.Within(q.shape);
-    const double zd = random.Within(q.shape), zta = random.Within(q.shape);
-    const double ztb = random.Within(q.shape), ztc = random.Within(q.shape);
-    const double uv = random.Uniform(), ut = random.Uniform();
-    b.vcc = ranged ? q.supply->low + (q.supply->high - q.supply->low) * uv : q.parts.vcc;
-    b.temperature = heated ? q.temperature->low + (q.temperature->high - q.temperature->low) * ut
-                           : q.parts.temperature;
-    const double away = heated ? b.temperature - kReferenceTemperature : 0;
-    b.ra = (1 + rt * za) * (1 + q.resistorTempco * 1e-6 * zta * away);
-    b.rb = (1 + rt * zb) * (1 + q.resistorTempco * 1e-6 * ztb * away);
-    b.c = (1 + ct * zc) * (1 + q.capacitorTempco * 1e-6 * ztc * away);
-    b.period = (1 + x.timerError * zk) * (1 + x.timerDrift * zd * away);
-  }
-
-  std::optional<Surrogate> surrogate;
-  if (q.mode == 2 && !q.parts.diode.ideal && !q.direct && !boards.empty()) {
-    const double away = heated ? std::max(std::fabs(q.temperature->low - kReferenceTemperature),
-                                          std::fabs(q.temperature->high - kReferenceTemperature))
-                               : 0;
-    const double rSpan = (1 + rt) * (1 + q.resistorTempco * 1e-6 * away);
-    const double rLow = (1 - rt) * (1 - q.resistorTempco * 1e-6 * away);
-    const double cSpan = (1 + ct) * (1 + q.capacitorTempco * 1e-6 * away);
-    const double cLow = (1 - ct) * (1 - q.capacitorTempco * 1e-6 * away);
-    // The times are C times a function of the rest where no delay and no
-    // stored charge that counts breaks it; checked at the box's smallest C,
-    // where the diodes' charge weighs most.
-    const bool scaleByC =
-        ScalesWithCapacitor({q.mode, q.ra * rLow, q.rb * rLow, q.c * cLow}, q.parts);
-    std::vector<Surrogate::Dim> dims;
-    if (rSpan > rLow) {
-      dims.push_back({0, rLow, rSpan});
-      dims.push_back({1, rLow, rSpan});
-    }
-    if (!scaleByC && cSpan > cLow) dims.push_back({2, cLow, cSpan});
-    if (ranged) dims.push_back({3, q.supply->low, q.supply->high});
-    if (heated && q.temperature->high > q.temperature->low)
-      dims.push_back({4, q.temperature->low, q.temperature->high});
-    Board base = x.Nominal();
-    double worstError = 0;
-    // Worth it while the model's evaluations it costs stay well below one
-    // per board.
-    surrogate =
-        Surrogate::Build(x, dims, scaleByC, base, static_cast<int>(boards.size()) / 4, worstError);
-    if (surrogate) out.notes.push_back({SpreadNoteKind::Surrogate, worstError});
-  }
-  out.surrogate = surrogate.has_value();
+  if (surrogate || stored)
+    out.notes.push_back({SpreadNoteKind::Surrogate, std::max(worstError, x.screenError)});
+  out.surrogate = surrogate || stored;
 
   // Each board by the model or the interpolant, into its own slot: the
   // order of the results, and so every figure, is the same whatever the
@@ -763,9 +997,11 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   auto evaluate = [&](size_t from, size_t to) {
     BuildParts parts = q.parts;
     for (size_t i = from; i < to; ++i)
-      results[i] = surrogate ? surrogate->At(boards[i]) : x.Circuit(boards[i], parts);
+      results[i] = surrogate ? surrogate->At(boards[i])
+                   : stored  ? stored->At(boards[i])
+                             : x.Circuit(boards[i], parts);
   };
-  const bool slow = q.mode == 2 && !q.parts.diode.ideal && !surrogate;
+  const bool slow = q.mode == 2 && !q.parts.diode.ideal && !surrogate && !stored;
   const size_t threads = slow && boards.size() >= 1000
                              ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4)
                              : 1;

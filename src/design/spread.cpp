@@ -347,13 +347,14 @@ class Surrogate {
   };
 
   // The interpolant over `dims`, or none when it would cost more than
-  // `budget` evaluations of the model or fails its check.
+  // `budget` evaluations of the model or fails its check to `tolerance`.
   static std::optional<Surrogate> Build(const Context& x, std::vector<Dim> dims, bool scaleByC,
-                                        const Board& base, int budget, double& worstError) {
+                                        const Board& base, int budget, double& worstError,
+                                        double tolerance = kSurrogateTolerance) {
     if (dims.size() > static_cast<size_t>(kMaxDims)) return std::nullopt;
     int spent = 0;
     for (Dim& d : dims) {
-      d.nodes = NodesAlong(x, d, base, spent);
+      d.nodes = NodesAlong(x, d, base, spent, tolerance);
       if (d.nodes == 0) return std::nullopt;
     }
     Surrogate s(dims, scaleByC, base);
@@ -384,7 +385,7 @@ class Surrogate {
       const double error = std::max(std::fabs(a.high - t->high) / t->high,
                                     std::fabs(a.period - t->period) / t->period);
       worstError = std::max(worstError, error);
-      if (!(error <= kSurrogateTolerance)) return std::nullopt;
+      if (!(error <= tolerance)) return std::nullopt;
     }
     return s;
   }
@@ -473,7 +474,7 @@ class Surrogate {
 
   // The fewest points along one input, the others at the base board, that
   // reproduce the model there to a tenth of the tolerance; 0 if none do.
-  static int NodesAlong(const Context& x, Dim d, const Board& base, int& spent) {
+  static int NodesAlong(const Context& x, Dim d, const Board& base, int& spent, double tolerance) {
     for (int n = 3; n <= kMaxNodes; n += 2) {
       d.nodes = n;
       std::array<double, kMaxNodes> highs{}, periods{};
@@ -506,9 +507,8 @@ class Surrogate {
           high += w[static_cast<size_t>(j)] * highs[static_cast<size_t>(j)];
           period += w[static_cast<size_t>(j)] * periods[static_cast<size_t>(j)];
         }
-        const double tolerance = kSurrogateTolerance / 10;
-        if (!(std::fabs(high - t->high) <= tolerance * t->high &&
-              std::fabs(period - t->period) <= tolerance * t->period)) {
+        if (!(std::fabs(high - t->high) <= tolerance / 10 * t->high &&
+              std::fabs(period - t->period) <= tolerance / 10 * t->period)) {
           good = false;
           break;
         }
@@ -577,6 +577,9 @@ class Surrogate {
 // figure would test the transient, not the interpolant.
 constexpr int kCorrectionChecks = 6;
 constexpr double kCorrectionTolerance = 1e-4;
+// The times without stored charge beneath the correction need only be
+// close to a hundredth of its tolerance: fewer nodes, a quicker board.
+constexpr double kBareTolerance = kCorrectionTolerance / 100;
 // Boards the worst case and its budget lines weigh: 81 supply and
 // temperature points of 8 corners, golden-section refinements of 4
 // extremes, each cause alone again.
@@ -922,9 +925,9 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
       // The worst case and its budget lines screen some 1,600 boards through
       // the surrogate besides the batch's: worth it even for a small batch.
       double bareError = 0;
-      std::optional<Surrogate> inner =
-          Surrogate::Build(bare, dims, scaleByC, base,
-                           static_cast<int>(boards.size()) / 4 + kScreenedBoards, bareError);
+      std::optional<Surrogate> inner = Surrogate::Build(
+          bare, dims, scaleByC, base, static_cast<int>(boards.size()) / 4 + kScreenedBoards,
+          bareError, kBareTolerance);
       stored =
           StoredChargeInterpolant::Build(x, bare, std::move(inner), corrected, base, worstError);
       if (stored) x.screen = &*stored;

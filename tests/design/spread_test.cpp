@@ -314,12 +314,16 @@ TEST(Spread, InterpolantAgreesWithTheModel) {
   struct Case {
     const char* timer;
     double vcc;
-    bool supply, heated;
+    bool supply;
+    std::optional<SpreadRange> temperature;
   };
-  const Case cases[] = {{"NE555", 5, false, false},
-                        {"NE555", 15, true, false},
-                        {"LMC555", 5, false, false},  // a trigger delay: C stays an input
-                        {"TLC555", 9, false, true}};
+  const Case cases[] = {{"NE555", 5, false, std::nullopt},
+                        {"NE555", 15, true, std::nullopt},
+                        {"LMC555", 5, false, std::nullopt},  // a trigger delay: C stays an input
+                        {"TLC555", 9, false, SpreadRange{-20, 70}},
+                        // One temperature, not the nominal board's 27 °C:
+                        // every board is at 70 °C.
+                        {"NE555", 5, false, SpreadRange{70, 70}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.timer << " " << k.vcc << " V");
     SpreadRequest q = Request(2, 10000, 22000, 100e-9, k.timer, "1N4148", k.vcc);
@@ -327,7 +331,7 @@ TEST(Spread, InterpolantAgreesWithTheModel) {
     q.resistorTolerance = 0.05;
     q.capacitorTolerance = 0.1;
     if (k.supply) q.supply = SpreadRange{k.vcc * 0.9, k.vcc * 1.1};
-    if (k.heated) q.temperature = SpreadRange{-20, 70};
+    q.temperature = k.temperature;
     q.samples = 3000;
     const SpreadResult fast = EvaluateSpread(q);
     q.direct = true;

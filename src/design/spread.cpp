@@ -58,6 +58,9 @@ struct Context {
   mutable std::vector<std::pair<Board, std::optional<Times>>> weighed{};
   // The largest relative error of the screen against the model at them.
   mutable double screenError = 0;
+  // Where set, the worst case only lists the boards it would weigh by the
+  // model, so that they can be weighed at once, on every core.
+  std::vector<Board>* listing = nullptr;
 
   // The circuit as built at the board's parts and conditions, before the
   // timer's scale; none when it does not oscillate. `parts` is a copy of
@@ -140,6 +143,32 @@ double GoldenMax(const F& f, double lo, double hi, double& at) {
   return std::max(f1, f2);
 }
 
+// The model at each board, the boards shared among up to four cores: with
+// stored charge each is a transient of a fraction of a millisecond to a
+// few. The results come in the boards' order whatever the threads.
+std::vector<std::optional<Times>> WeighAll(const Context& x, const std::vector<Board>& boards) {
+  std::vector<std::optional<Times>> out(boards.size());
+  const size_t threads =
+      std::min(boards.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
+  auto run = [&](size_t first) {
+    BuildParts parts = x.q.parts;
+    for (size_t i = first; i < boards.size(); i += threads) out[i] = x.Circuit(boards[i], parts);
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+      try {
+        helpers.emplace_back(run, t);
+      } catch (const std::system_error&) {
+        // No thread to be had: this one weighs that share too, after its own.
+        for (size_t i = t; i < boards.size(); i += threads) out[i] = x.Circuit(boards[i]);
+      }
+    }
+    if (threads > 0) run(0);
+  }
+  return out;
+}
+
 // The board through the context's screen (defined with it, below).
 std::optional<Times> Screened(const Context& x, const Board& b);
 
@@ -194,6 +223,9 @@ Extremes WorstCase(const Context& x, const Causes& on) {
     if (!x.screen) {
       times = x.Circuit(b);
     } else if (!byModel) {
+      times = Screened(x, b);
+    } else if (x.listing) {
+      x.listing->push_back(b);
       times = Screened(x, b);
     } else {
       times = x.Weighed(b);
@@ -599,32 +631,17 @@ class StoredChargeInterpolant {
                                                       double& worstError) {
     for (const Dim& d : dims) Surrogate::Set(base, d.input, (d.low + d.high) / 2);
     StoredChargeInterpolant s(bare, std::move(bareSurrogate), dims);
-    auto delta = [&](const Board& b) -> std::optional<std::array<double, 2>> {
-      const std::optional<Times> full = model.Circuit(b);
-      const std::optional<Times> without = s.Bare(b);
-      if (!full || !without) return std::nullopt;
-      return std::array<double, 2>{full->high - without->high,
-                                   (full->period - full->high) - (without->period - without->high)};
-    };
-    const std::optional<std::array<double, 2>> centre = delta(base);
-    if (!centre) return std::nullopt;
-    s.centre_ = *centre;
+    // The boards the model weighs, all at once: the centre, each input's
+    // low and high end, then the checks.
+    std::vector<Board> boards{base};
     for (const Dim& d : dims) {
-      Board low = base, high = base;
-      Surrogate::Set(low, d.input, d.low);
-      Surrogate::Set(high, d.input, d.high);
-      const std::optional<std::array<double, 2>> a = delta(low), b = delta(high);
-      if (!a || !b) return std::nullopt;
-      // p(u) = Δ(centre) + slope·u + curve·u², u from −1 (low) to 1 (high).
-      Along along;
-      for (size_t k = 0; k < 2; ++k) {
-        along.slope[k] = ((*b)[k] - (*a)[k]) / 2;
-        along.curve[k] = ((*b)[k] + (*a)[k]) / 2 - (*centre)[k];
-      }
-      s.along_.push_back(along);
+      boards.push_back(base);
+      Surrogate::Set(boards.back(), d.input, d.low);
+      boards.push_back(base);
+      Surrogate::Set(boards.back(), d.input, d.high);
     }
+    const size_t firstCheck = boards.size();
     SpreadRandom check(0x5eed);
-    worstError = 0;
     for (int i = 0; i < kCorrectionChecks; ++i) {
       Board b = base;
       for (size_t j = 0; j < dims.size(); ++j) {
@@ -637,8 +654,33 @@ class StoredChargeInterpolant {
           u = check.Uniform();
         Surrogate::Set(b, d.input, d.low + (d.high - d.low) * u);
       }
-      const std::optional<Times> t = model.Circuit(b);
-      const std::optional<Times> a = s.At(b);
+      boards.push_back(b);
+    }
+    const std::vector<std::optional<Times>> full = WeighAll(model, boards);
+    // The shifts at the nodes: the model with stored charge less without.
+    std::vector<std::array<double, 2>> shift(firstCheck);
+    for (size_t i = 0; i < firstCheck; ++i) {
+      const std::optional<Times> without = s.Bare(boards[i]);
+      if (!full[i] || !without) return std::nullopt;
+      shift[i] = {full[i]->high - without->high,
+                  (full[i]->period - full[i]->high) - (without->period - without->high)};
+    }
+    s.centre_ = shift[0];
+    for (size_t i = 0; i < dims.size(); ++i) {
+      const std::array<double, 2>& a = shift[1 + 2 * i];
+      const std::array<double, 2>& b = shift[2 + 2 * i];
+      // p(u) = Δ(centre) + slope·u + curve·u², u from −1 (low) to 1 (high).
+      Along along;
+      for (size_t k = 0; k < 2; ++k) {
+        along.slope[k] = (b[k] - a[k]) / 2;
+        along.curve[k] = (b[k] + a[k]) / 2 - shift[0][k];
+      }
+      s.along_.push_back(along);
+    }
+    worstError = 0;
+    for (size_t i = firstCheck; i < boards.size(); ++i) {
+      const std::optional<Times>& t = full[i];
+      const std::optional<Times> a = s.At(boards[i]);
       if (!t || !a) return std::nullopt;
       const double error = std::max(std::fabs(a->high - t->high) / t->high,
                                     std::fabs(a->period - t->period) / t->period);
@@ -941,6 +983,48 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
 
   // The worst case of everything at once, then each cause alone.
   Causes all{q.resistorTolerance > 0, q.capacitorTolerance > 0, x.timerError > 0, ranged, heated};
+  auto alone = [&](SpreadCause cause) {
+    Causes one;
+    switch (cause) {
+      case SpreadCause::Resistors:
+        one.resistors = all.resistors;
+        break;
+      case SpreadCause::Capacitor:
+        one.capacitor = all.capacitor;
+        break;
+      case SpreadCause::TimerChip:
+        one.chip = all.chip;
+        break;
+      case SpreadCause::Supply:
+        one.supply = all.supply;
+        break;
+      case SpreadCause::Temperature:
+        one.temperature = all.temperature;
+        break;
+    }
+    return one;
+  };
+  if (x.screen) {
+    // Screened, the extremes each worst case would weigh by the model are
+    // known before any is weighed: weigh them all at once.
+    std::vector<Board> listed, wanted;
+    x.listing = &listed;
+    WorstCase(x, all);
+    for (int i = 0; i < 5; ++i) WorstCase(x, alone(static_cast<SpreadCause>(i)));
+    x.listing = nullptr;
+    for (const Board& b : listed) {
+      auto same = [&](const Board& o) {
+        return o.ra == b.ra && o.rb == b.rb && o.c == b.c && o.vcc == b.vcc &&
+               o.temperature == b.temperature;
+      };
+      if (std::none_of(wanted.begin(), wanted.end(), same) &&
+          std::none_of(x.weighed.begin(), x.weighed.end(),
+                       [&](const auto& w) { return same(w.first); }))
+        wanted.push_back(b);
+    }
+    const std::vector<std::optional<Times>> times = WeighAll(x, wanted);
+    for (size_t i = 0; i < wanted.size(); ++i) x.weighed.emplace_back(wanted[i], times[i]);
+  }
   const Extremes worst = WorstCase(x, all);
   out.mayStop = worst.mayStop;
   out.timing.min = worst.mayStop && !mono ? 0 : worst.timingMin;
@@ -953,24 +1037,8 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   for (int i = 0; i < 5; ++i) {
     BudgetLine line;
     line.cause = static_cast<SpreadCause>(i);
-    Causes one;
-    switch (line.cause) {
-      case SpreadCause::Resistors:
-        one.resistors = line.present = all.resistors;
-        break;
-      case SpreadCause::Capacitor:
-        one.capacitor = line.present = all.capacitor;
-        break;
-      case SpreadCause::TimerChip:
-        one.chip = line.present = all.chip;
-        break;
-      case SpreadCause::Supply:
-        one.supply = line.present = all.supply;
-        break;
-      case SpreadCause::Temperature:
-        one.temperature = line.present = all.temperature;
-        break;
-    }
+    const Causes one = alone(line.cause);
+    line.present = one.resistors || one.capacitor || one.chip || one.supply || one.temperature;
     const Extremes e = WorstCase(x, one);
     line.timingMin = e.mayStop && !mono ? 0 : e.timingMin;
     line.timingMax = e.mayStop && mono ? std::numeric_limits<double>::infinity() : e.timingMax;

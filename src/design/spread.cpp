@@ -642,7 +642,9 @@ class StoredChargeInterpolant {
     }
     const size_t firstCheck = boards.size();
     SpreadRandom check(0x5eed);
-    for (int i = 0; i < kCorrectionChecks; ++i) {
+    // Nothing varies: the one board is a node, and exact.
+    const int checks = dims.empty() ? 0 : kCorrectionChecks;
+    for (int i = 0; i < checks; ++i) {
       Board b = base;
       for (size_t j = 0; j < dims.size(); ++j) {
         const Dim& d = dims[j];

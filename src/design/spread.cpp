@@ -588,17 +588,23 @@ class Surrogate {
 // hundredth across ±1 % of Ra or Rb; it does follow C, by a few per cent at
 // 10 nF and nearly in proportion at 100 nF, where the shift is mostly the
 // transient's own scatter, so C stays an input of the correction even where
-// the times without storage scale with it). So a board's times are the model without stored charge
-// (the phase integrals, through a Surrogate where one can be built) plus a correction Δhigh, Δlow =
-// (times with storage) − (times without): along each varying input a parabola through the box's two
-// ends and its centre, the inputs' parts summed. That costs 1 + 2 × inputs transients; what it
-// leaves out, the cross terms, are products of those fractions of a shift
-// that is itself at most a few per cent of the period. Then
-// kCorrectionChecks more transients weigh the whole against the model off
-// its nodes: four corners of the box (all inputs low, all high, and the two
-// alternations, where the cross terms weigh most) and two points inside.
-// It is used only when every node oscillates and every check agrees to
-// kCorrectionTolerance; otherwise each board is evaluated by the model.
+// the times without storage scale with it). So a board's times are the
+// model without stored charge (the phase integrals, through a Surrogate
+// where one can be built) plus a correction Δhigh, Δlow = (times with
+// storage) − (times without): along each varying input a parabola through
+// the box's two ends and its centre, the inputs' parts summed or, where the
+// sum misses a check and the shift keeps its sign, multiplied (parabolas
+// through its logarithm: a shift Q/I whose charge and current both move
+// with the supply is nearer a product than a sum, as with a 1N5817 at
+// 1 nF). That costs 1 + 2 × inputs transients; what it leaves out, the
+// cross terms, are products of those fractions of a shift that is itself at
+// most a few per cent of the period. Then kCorrectionChecks more
+// transients weigh the whole against the model off its nodes: four corners
+// of the box (all inputs low, all high, and the two alternations, where
+// the cross terms weigh most) and two points inside. It is used only when
+// every node oscillates and every check agrees to kCorrectionTolerance;
+// otherwise each board is evaluated by the model (with 1 MΩ and 100 pF,
+// say, where the supply and the temperature move the shift together).
 //
 // kCorrectionTolerance is 1e-4 of the high time and of the period: the
 // share the model itself lets go when it leaves a diode's stored charge out
@@ -667,42 +673,42 @@ class StoredChargeInterpolant {
       shift[i] = {full[i]->high - without->high,
                   (full[i]->period - full[i]->high) - (without->period - without->high)};
     }
-    s.centre_ = shift[0];
-    for (size_t i = 0; i < dims.size(); ++i) {
-      const std::array<double, 2>& a = shift[1 + 2 * i];
-      const std::array<double, 2>& b = shift[2 + 2 * i];
-      // p(u) = Δ(centre) + slope·u + curve·u², u from −1 (low) to 1 (high).
-      Along along;
-      for (size_t k = 0; k < 2; ++k) {
-        along.slope[k] = (b[k] - a[k]) / 2;
-        along.curve[k] = (b[k] + a[k]) / 2 - shift[0][k];
+    // The shifts summed along the inputs, else multiplied (their logarithms
+    // summed): a shift Q/I whose charge and current both move with the
+    // supply is nearer a product of its inputs' parts than a sum.
+    for (const bool product : {false, true}) {
+      s.Fit(shift, product);
+      double worst = 0;
+      bool good = true;
+      for (size_t i = firstCheck; i < boards.size() && good; ++i) {
+        const std::optional<Times>& t = full[i];
+        const std::optional<Times> a = s.At(boards[i]);
+        if (!t || !a) return std::nullopt;
+        const double error = std::max(std::fabs(a->high - t->high) / t->high,
+                                      std::fabs(a->period - t->period) / t->period);
+        worst = std::max(worst, error);
+        good = error <= kCorrectionTolerance;
       }
-      s.along_.push_back(along);
+      if (good) {
+        worstError = worst;
+        return s;
+      }
     }
-    worstError = 0;
-    for (size_t i = firstCheck; i < boards.size(); ++i) {
-      const std::optional<Times>& t = full[i];
-      const std::optional<Times> a = s.At(boards[i]);
-      if (!t || !a) return std::nullopt;
-      const double error = std::max(std::fabs(a->high - t->high) / t->high,
-                                    std::fabs(a->period - t->period) / t->period);
-      worstError = std::max(worstError, error);
-      if (!(error <= kCorrectionTolerance)) return std::nullopt;
-    }
-    return s;
+    return std::nullopt;
   }
 
   std::optional<Times> At(const Board& b) const {
     std::optional<Times> t = Bare(b);
     if (!t) return t;
-    double high = centre_[0], low = centre_[1];
+    std::array<double, 2> shift = centre_;
     for (size_t i = 0; i < dims_.size(); ++i) {
       const Dim& d = dims_[i];
       const double u = (Surrogate::Get(b, d.input) - (d.low + d.high) / 2) / ((d.high - d.low) / 2);
-      high += (along_[i].slope[0] + along_[i].curve[0] * u) * u;
-      low += (along_[i].slope[1] + along_[i].curve[1] * u) * u;
+      for (size_t k = 0; k < 2; ++k) shift[k] += (along_[i].slope[k] + along_[i].curve[k] * u) * u;
     }
-    return Times{t->high + high, t->period + high + low};
+    for (size_t k = 0; k < 2; ++k)
+      if (product_[k]) shift[k] = sign_[k] * std::exp(shift[k]);
+    return Times{t->high + shift[0], t->period + shift[0] + shift[1]};
   }
 
  private:
@@ -719,11 +725,35 @@ class StoredChargeInterpolant {
     return surrogate_ ? std::optional<Times>(surrogate_->At(b)) : bare_->Circuit(b);
   }
 
+  // Along each input p(u) = Δ(centre) + slope·u + curve·u², u from −1
+  // (low) to 1 (high), through the shifts at the nodes (the centre, then
+  // each input's low and high end) or, with `product` and where a shift
+  // keeps one sign at every node, through their logarithms.
+  void Fit(const std::vector<std::array<double, 2>>& at, bool product) {
+    along_.assign(dims_.size(), {});
+    for (size_t k = 0; k < 2; ++k) {
+      sign_[k] = at[0][k] < 0 ? -1 : 1;
+      product_[k] = product && std::all_of(at.begin(), at.end(),
+                                           [&](const auto& v) { return v[k] * sign_[k] > 0; });
+      auto value = [&](size_t i) { return product_[k] ? std::log(at[i][k] * sign_[k]) : at[i][k]; };
+      centre_[k] = value(0);
+      for (size_t i = 0; i < dims_.size(); ++i) {
+        const double low = value(1 + 2 * i), high = value(2 + 2 * i);
+        along_[i].slope[k] = (high - low) / 2;
+        along_[i].curve[k] = (high + low) / 2 - centre_[k];
+      }
+    }
+  }
+
   const Context* bare_;
   std::optional<Surrogate> surrogate_;
   std::vector<Dim> dims_;
   std::array<double, 2> centre_{};
   std::vector<Along> along_;
+  // Whether the high and the low time's shift is fitted as a product, and
+  // its sign then.
+  std::array<bool, 2> product_{};
+  std::array<double, 2> sign_{};
 };
 
 std::optional<Times> Screened(const Context& x, const Board& b) { return x.screen->At(b); }

@@ -361,7 +361,11 @@ TEST(Spread, StoredChargeInterpolantAgreesWithTheModel) {
     double c;
     bool ranges;
   };
-  const Case cases[] = {{"1N4148", 10e-9, true}, {"1N4148", 1e-9, false}, {"1N4001", 10e-9, false}};
+  const Case cases[] = {{"1N4148", 10e-9, true},
+                        {"1N4148", 1e-9, false},
+                        {"1N4001", 10e-9, false},
+                        // A shift the supply moves as a product, not a sum.
+                        {"1N5817", 1e-9, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.diode << " " << k.c * 1e9 << " nF");
     SpreadRequest q = Request(2, 10000, 22000, k.c, "NE555", k.diode);

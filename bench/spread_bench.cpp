@@ -26,6 +26,10 @@ const Case kCases[] = {
     {"mode2 NE555 1N4148 supply+temp", 2, 10000, 22000, 100e-9, "NE555", "1N4148", true, false},
     {"mode1 NE555 supply+temp", 1, 1000, 6800, 100e-9, "NE555", "ideal", true, false},
     {"mode4 ICM7555 supply+temp", 4, 10000, 2200, 100e-9, "ICM7555", "ideal", true, false},
+    // Where the stored charge weighs more: a smaller C, a slow diode.
+    {"mode2 NE555 1N4148 1 nF supply+temp", 2, 10000, 22000, 1e-9, "NE555", "1N4148", true, false},
+    {"mode2 NE555 1N4001 10 nF supply+temp", 2, 10000, 22000, 10e-9, "NE555", "1N4001", true,
+     false},
 };
 
 void BM_Spread(benchmark::State& state) {

@@ -39,6 +39,8 @@ struct Causes {
   bool temperature = false;
 };
 
+class StoredChargeInterpolant;
+
 struct Context {
   const SpreadRequest& q;
   double timerError = 0;
@@ -46,6 +48,19 @@ struct Context {
   // The request's parts, for one thread: copying the part names for every
   // board would cost more than evaluating a linear circuit.
   mutable BuildParts scratch = q.parts;
+  // Mode 2 with diodes that store charge: the interpolant the worst case
+  // screens its candidate boards through (a transient each would cost a
+  // millisecond, and the worst case weighs some 1,600 boards); the extremes
+  // it finds are then weighed by the model itself.
+  const StoredChargeInterpolant* screen = nullptr;
+  // The boards the model has weighed for the worst case: its budget lines
+  // meet the same corners again.
+  mutable std::vector<std::pair<Board, std::optional<Times>>> weighed{};
+  // The largest relative error of the screen against the model at them.
+  mutable double screenError = 0;
+  // Where set, the worst case only lists the boards it would weigh by the
+  // model, so that they can be weighed at once, on every core.
+  std::vector<Board>* listing = nullptr;
 
   // The circuit as built at the board's parts and conditions, before the
   // timer's scale; none when it does not oscillate. `parts` is a copy of
@@ -60,6 +75,16 @@ struct Context {
   }
 
   std::optional<Times> Circuit(const Board& b) const { return Circuit(b, scratch); }
+
+  // The model at a board, once per board.
+  std::optional<Times> Weighed(const Board& b) const {
+    for (const auto& [board, times] : weighed)
+      if (board.ra == b.ra && board.rb == b.rb && board.c == b.c && board.vcc == b.vcc &&
+          board.temperature == b.temperature)
+        return times;
+    weighed.emplace_back(b, Circuit(b));
+    return weighed.back().second;
+  }
 
   Board Nominal() const {
     Board b;
@@ -118,11 +143,42 @@ double GoldenMax(const F& f, double lo, double hi, double& at) {
   return std::max(f1, f2);
 }
 
+// The model at each board, the boards shared among up to four cores: with
+// stored charge each is a transient of a fraction of a millisecond to a
+// few. The results come in the boards' order whatever the threads.
+std::vector<std::optional<Times>> WeighAll(const Context& x, const std::vector<Board>& boards) {
+  std::vector<std::optional<Times>> out(boards.size());
+  const size_t threads =
+      std::min(boards.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
+  auto run = [&](size_t first) {
+    BuildParts parts = x.q.parts;
+    for (size_t i = first; i < boards.size(); i += threads) out[i] = x.Circuit(boards[i], parts);
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+      try {
+        helpers.emplace_back(run, t);
+      } catch (const std::system_error&) {
+        // No thread to be had: this one weighs that share too, after its own.
+        for (size_t i = t; i < boards.size(); i += threads) out[i] = x.Circuit(boards[i]);
+      }
+    }
+    if (threads > 0) run(0);
+  }
+  return out;
+}
+
+// The board through the context's screen (defined with it, below).
+std::optional<Times> Screened(const Context& x, const Board& b);
+
 // The worst case over the causes let vary: corners of the part boxes at
 // each point of the supply and temperature ranges, the timer's scale at its
 // two ends, and mode 4's interior frequency peak. An extreme found inside a
 // range (not at its ends) is then refined by golden section between the
 // neighbouring points, first along the supply, then the temperature.
+// Through a screen, each extreme's board is then weighed by the model, and
+// that figure is the one given.
 Extremes WorstCase(const Context& x, const Causes& on) {
   const SpreadRequest& q = x.q;
   Extremes e;
@@ -154,8 +210,8 @@ Extremes WorstCase(const Context& x, const Causes& on) {
   };
   // The lowest and highest timing the timer's scale allows, and the duty
   // ratio, of a corner at a supply and temperature.
-  auto figures = [&](const Corner& c, double vcc,
-                     double t) -> std::optional<std::array<double, 3>> {
+  auto figures = [&](const Corner& c, double vcc, double t,
+                     bool byModel = false) -> std::optional<std::array<double, 3>> {
     const Box box = boxAt(t);
     Board b;
     b.vcc = vcc;
@@ -163,7 +219,22 @@ Extremes WorstCase(const Context& x, const Causes& on) {
     b.ra = c.a ? box.rHigh : box.rLow;
     b.rb = c.r ? box.rHigh : box.rLow;
     b.c = c.k ? box.cHigh : box.cLow;
-    const std::optional<Times> times = x.Circuit(b);
+    std::optional<Times> times;
+    if (!x.screen) {
+      times = x.Circuit(b);
+    } else if (!byModel) {
+      times = Screened(x, b);
+    } else if (x.listing) {
+      x.listing->push_back(b);
+      times = Screened(x, b);
+    } else {
+      times = x.Weighed(b);
+      const std::optional<Times> screened = Screened(x, b);
+      if (times && screened)
+        x.screenError =
+            std::max({x.screenError, std::fabs(screened->high - times->high) / times->high,
+                      std::fabs(screened->period - times->period) / times->period});
+    }
     if (!times) return std::nullopt;
     const double t1 = x.Timing(*times, box.kLow), t2 = x.Timing(*times, box.kHigh);
     return std::array<double, 3>{std::min(t1, t2), std::max(t1, t2), Duty(*times)};
@@ -258,6 +329,13 @@ Extremes WorstCase(const Context& x, const Causes& on) {
     };
     along(true);
     along(false);
+    if (x.screen) {
+      const std::optional<std::array<double, 3>> r = figures(f.corner, f.vcc, f.t, true);
+      if (r)
+        f.score = score(w, *r);
+      else
+        e.mayStop = true;
+    }
   }
   if (std::isfinite(found[0].score)) e.timingMin = -found[0].score;
   if (std::isfinite(found[1].score)) e.timingMax = std::max(e.timingMax, found[1].score);
@@ -269,8 +347,9 @@ Extremes WorstCase(const Context& x, const Causes& on) {
 }
 
 // A batch evaluated through an interpolant of the model instead of the
-// model itself: for mode 2 with real diodes, where one evaluation takes
-// microseconds. It relies on two facts:
+// model itself: for mode 2 with real diodes whose stored charge the model
+// leaves out, where one evaluation takes microseconds (with stored charge,
+// StoredChargeInterpolant below builds on it). It relies on two facts:
 // - without switching delays every phase time of the model is C times an
 //   integral that does not contain C, so the times are exactly
 //   proportional to C and C leaves the interpolant;
@@ -300,13 +379,14 @@ class Surrogate {
   };
 
   // The interpolant over `dims`, or none when it would cost more than
-  // `budget` evaluations of the model or fails its check.
+  // `budget` evaluations of the model or fails its check to `tolerance`.
   static std::optional<Surrogate> Build(const Context& x, std::vector<Dim> dims, bool scaleByC,
-                                        const Board& base, int budget, double& worstError) {
+                                        const Board& base, int budget, double& worstError,
+                                        double tolerance = kSurrogateTolerance) {
     if (dims.size() > static_cast<size_t>(kMaxDims)) return std::nullopt;
     int spent = 0;
     for (Dim& d : dims) {
-      d.nodes = NodesAlong(x, d, base, spent);
+      d.nodes = NodesAlong(x, d, base, spent, tolerance);
       if (d.nodes == 0) return std::nullopt;
     }
     Surrogate s(dims, scaleByC, base);
@@ -337,7 +417,7 @@ class Surrogate {
       const double error = std::max(std::fabs(a.high - t->high) / t->high,
                                     std::fabs(a.period - t->period) / t->period);
       worstError = std::max(worstError, error);
-      if (!(error <= kSurrogateTolerance)) return std::nullopt;
+      if (!(error <= tolerance)) return std::nullopt;
     }
     return s;
   }
@@ -345,7 +425,8 @@ class Surrogate {
   Times At(const Board& b) const {
     // Barycentric weights along each input (second-kind Chebyshev points).
     std::array<std::array<double, kMaxNodes>, kMaxDims> w{};
-    for (size_t d = 0; d < dims_.size(); ++d) Weights(dims_[d], Get(b, dims_[d].input), w[d]);
+    for (size_t d = 0; d < dims_.size(); ++d)
+      Weights(dims_[d], nodes_[d], Get(b, dims_[d].input), w[d]);
     // Contract the tables one input at a time, the first input innermost;
     // the first pass reads the tables, the later ones its own results.
     int count = Count();
@@ -386,7 +467,11 @@ class Surrogate {
 
  private:
   Surrogate(const std::vector<Dim>& dims, bool scaleByC, const Board& base)
-      : dims_(dims), scaleByC_(scaleByC), base_(base) {}
+      : dims_(dims), scaleByC_(scaleByC), base_(base), nodes_(dims.size()) {
+    for (size_t d = 0; d < dims_.size(); ++d)
+      for (int j = 0; j < dims_[d].nodes; ++j)
+        nodes_[d][static_cast<size_t>(j)] = Node(dims_[d], j);
+  }
 
   int Count() const {
     int n = 1;
@@ -399,10 +484,13 @@ class Surrogate {
     return (d.low + d.high) / 2 + (d.high - d.low) / 2 * x;
   }
 
-  static void Weights(const Dim& d, double v, std::array<double, kMaxNodes>& w) {
+  // `nodes`: Node(d, j) for each j, worked out once rather than at every
+  // board.
+  static void Weights(const Dim& d, const std::array<double, kMaxNodes>& nodes, double v,
+                      std::array<double, kMaxNodes>& w) {
     double sum = 0;
     for (int j = 0; j < d.nodes; ++j) {
-      const double diff = v - Node(d, j);
+      const double diff = v - nodes[static_cast<size_t>(j)];
       if (diff == 0) {
         w.fill(0);
         w[static_cast<size_t>(j)] = 1;
@@ -418,7 +506,7 @@ class Surrogate {
 
   // The fewest points along one input, the others at the base board, that
   // reproduce the model there to a tenth of the tolerance; 0 if none do.
-  static int NodesAlong(const Context& x, Dim d, const Board& base, int& spent) {
+  static int NodesAlong(const Context& x, Dim d, const Board& base, int& spent, double tolerance) {
     for (int n = 3; n <= kMaxNodes; n += 2) {
       d.nodes = n;
       std::array<double, kMaxNodes> highs{}, periods{};
@@ -443,16 +531,16 @@ class Surrogate {
         const std::optional<Times> t = x.Circuit(b);
         ++spent;
         if (!t) return 0;
-        std::array<double, kMaxNodes> w{};
-        Weights(d, v, w);
+        std::array<double, kMaxNodes> w{}, nodes{};
+        for (int j = 0; j < n; ++j) nodes[static_cast<size_t>(j)] = Node(d, j);
+        Weights(d, nodes, v, w);
         double high = 0, period = 0;
         for (int j = 0; j < n; ++j) {
           high += w[static_cast<size_t>(j)] * highs[static_cast<size_t>(j)];
           period += w[static_cast<size_t>(j)] * periods[static_cast<size_t>(j)];
         }
-        const double tolerance = kSurrogateTolerance / 10;
-        if (!(std::fabs(high - t->high) <= tolerance * t->high &&
-              std::fabs(period - t->period) <= tolerance * t->period)) {
+        if (!(std::fabs(high - t->high) <= tolerance / 10 * t->high &&
+              std::fabs(period - t->period) <= tolerance / 10 * t->period)) {
           good = false;
           break;
         }
@@ -461,6 +549,8 @@ class Surrogate {
     }
     return 0;
   }
+
+  friend class StoredChargeInterpolant;
 
   static double& Ref(Board& b, int input) {
     switch (input) {
@@ -482,9 +572,191 @@ class Surrogate {
   std::vector<Dim> dims_;
   bool scaleByC_;
   Board base_;
+  std::vector<std::array<double, kMaxNodes>> nodes_;  // each input's, as Node gives them
   std::vector<double> high_, low_;
   mutable std::vector<double> buffer_;  // one batch at a time per interpolant
 };
+
+// Mode 2 with diodes that store charge (CJO, TT): every evaluation of the
+// model is a transient of a fraction of a millisecond to a few, so neither
+// the batch nor the worst case can afford one per board. The stored charge
+// moves each phase by about the charge the diodes give up or take at a
+// switching instant over the phase's current then (Δt ≈ Q/I); in seconds
+// that shift changes gently over the small box a batch spans (measured for
+// a 1N4148 and a 1N4001 at 1 to 100 nF, 10 kΩ/22 kΩ: by under a tenth of
+// itself across ±10 % of C, ±10 % of the supply or 0–70 °C, about a
+// hundredth across ±1 % of Ra or Rb; it does follow C, by a few per cent at
+// 10 nF and nearly in proportion at 100 nF, where the shift is mostly the
+// transient's own scatter, so C stays an input of the correction even where
+// the times without storage scale with it). So a board's times are the
+// model without stored charge (the phase integrals, through a Surrogate
+// where one can be built) plus a correction Δhigh, Δlow = (times with
+// storage) − (times without): along each varying input a parabola through
+// the box's two ends and its centre, the inputs' parts summed or, where the
+// sum misses a check and the shift keeps its sign, multiplied (parabolas
+// through its logarithm: a shift Q/I whose charge and current both move
+// with the supply is nearer a product than a sum, as with a 1N5817 at
+// 1 nF). That costs 1 + 2 × inputs transients; what it leaves out, the
+// cross terms, are products of those fractions of a shift that is itself at
+// most a few per cent of the period. Then kCorrectionChecks more
+// transients weigh the whole against the model off its nodes: four corners
+// of the box (all inputs low, all high, and the two alternations, where
+// the cross terms weigh most) and two points inside. It is used only when
+// every node oscillates and every check agrees to kCorrectionTolerance;
+// otherwise each board is evaluated by the model (with 1 MΩ and 100 pF,
+// say, where the supply and the temperature move the shift together).
+//
+// kCorrectionTolerance is 1e-4 of the high time and of the period: the
+// share the model itself lets go when it leaves a diode's stored charge out
+// (kNegligibleStorage in as_built.cpp), below the four digits the figures
+// show, and three times the transient's own accuracy (within about 3e-5 of
+// the period of a ten times finer run), so that the step-size scatter of
+// the transients at the nodes and checks cannot fail a sound fit. A tighter
+// figure would test the transient, not the interpolant.
+constexpr int kCorrectionChecks = 6;
+constexpr double kCorrectionTolerance = 1e-4;
+// The times without stored charge beneath the correction need only be
+// close to a hundredth of its tolerance: fewer nodes, a quicker board.
+constexpr double kBareTolerance = kCorrectionTolerance / 100;
+// Boards the worst case and its budget lines weigh: 81 supply and
+// temperature points of 8 corners, golden-section refinements of 4
+// extremes, each cause alone again.
+constexpr int kScreenedBoards = 1600;
+
+class StoredChargeInterpolant {
+ public:
+  using Dim = Surrogate::Dim;
+
+  // The interpolant over `dims` around `base`, the times without stored
+  // charge coming from `bare` (the model with CJO = TT = 0) or, where given,
+  // its surrogate; none when a node does not oscillate or a check fails.
+  // `worstError`: the largest relative error at the checks.
+  static std::optional<StoredChargeInterpolant> Build(const Context& model, const Context& bare,
+                                                      std::optional<Surrogate> bareSurrogate,
+                                                      const std::vector<Dim>& dims, Board base,
+                                                      double& worstError) {
+    for (const Dim& d : dims) Surrogate::Set(base, d.input, (d.low + d.high) / 2);
+    StoredChargeInterpolant s(bare, std::move(bareSurrogate), dims);
+    // The boards the model weighs, all at once: the centre, each input's
+    // low and high end, then the checks.
+    std::vector<Board> boards{base};
+    for (const Dim& d : dims) {
+      boards.push_back(base);
+      Surrogate::Set(boards.back(), d.input, d.low);
+      boards.push_back(base);
+      Surrogate::Set(boards.back(), d.input, d.high);
+    }
+    const size_t firstCheck = boards.size();
+    SpreadRandom check(0x5eed);
+    // Nothing varies: the one board is a node, and exact.
+    const int checks = dims.empty() ? 0 : kCorrectionChecks;
+    for (int i = 0; i < checks; ++i) {
+      Board b = base;
+      for (size_t j = 0; j < dims.size(); ++j) {
+        const Dim& d = dims[j];
+        // Corners: all low, all high, low-high-…, high-low-…; then inside.
+        double u = 0;
+        if (i < 4)
+          u = i == 0 ? 0 : i == 1 ? 1 : static_cast<double>((j + static_cast<size_t>(i)) % 2);
+        else
+          u = check.Uniform();
+        Surrogate::Set(b, d.input, d.low + (d.high - d.low) * u);
+      }
+      boards.push_back(b);
+    }
+    const std::vector<std::optional<Times>> full = WeighAll(model, boards);
+    // The shifts at the nodes: the model with stored charge less without.
+    std::vector<std::array<double, 2>> shift(firstCheck);
+    for (size_t i = 0; i < firstCheck; ++i) {
+      const std::optional<Times> without = s.Bare(boards[i]);
+      if (!full[i] || !without) return std::nullopt;
+      shift[i] = {full[i]->high - without->high,
+                  (full[i]->period - full[i]->high) - (without->period - without->high)};
+    }
+    // The shifts summed along the inputs, else multiplied (their logarithms
+    // summed): a shift Q/I whose charge and current both move with the
+    // supply is nearer a product of its inputs' parts than a sum.
+    for (const bool product : {false, true}) {
+      s.Fit(shift, product);
+      double worst = 0;
+      bool good = true;
+      for (size_t i = firstCheck; i < boards.size() && good; ++i) {
+        const std::optional<Times>& t = full[i];
+        const std::optional<Times> a = s.At(boards[i]);
+        if (!t || !a) return std::nullopt;
+        const double error = std::max(std::fabs(a->high - t->high) / t->high,
+                                      std::fabs(a->period - t->period) / t->period);
+        worst = std::max(worst, error);
+        good = error <= kCorrectionTolerance;
+      }
+      if (good) {
+        worstError = worst;
+        return s;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Times> At(const Board& b) const {
+    std::optional<Times> t = Bare(b);
+    if (!t) return t;
+    std::array<double, 2> shift = centre_;
+    for (size_t i = 0; i < dims_.size(); ++i) {
+      const Dim& d = dims_[i];
+      const double u = (Surrogate::Get(b, d.input) - (d.low + d.high) / 2) / ((d.high - d.low) / 2);
+      for (size_t k = 0; k < 2; ++k) shift[k] += (along_[i].slope[k] + along_[i].curve[k] * u) * u;
+    }
+    for (size_t k = 0; k < 2; ++k)
+      if (product_[k]) shift[k] = sign_[k] * std::exp(shift[k]);
+    return Times{t->high + shift[0], t->period + shift[0] + shift[1]};
+  }
+
+ private:
+  // The correction along one input: {high, low} each.
+  struct Along {
+    std::array<double, 2> slope{}, curve{};
+  };
+
+  StoredChargeInterpolant(const Context& bare, std::optional<Surrogate> bareSurrogate,
+                          const std::vector<Dim>& dims)
+      : bare_(&bare), surrogate_(std::move(bareSurrogate)), dims_(dims) {}
+
+  std::optional<Times> Bare(const Board& b) const {
+    return surrogate_ ? std::optional<Times>(surrogate_->At(b)) : bare_->Circuit(b);
+  }
+
+  // Along each input p(u) = Δ(centre) + slope·u + curve·u², u from −1
+  // (low) to 1 (high), through the shifts at the nodes (the centre, then
+  // each input's low and high end) or, with `product` and where a shift
+  // keeps one sign at every node, through their logarithms.
+  void Fit(const std::vector<std::array<double, 2>>& at, bool product) {
+    along_.assign(dims_.size(), {});
+    for (size_t k = 0; k < 2; ++k) {
+      sign_[k] = at[0][k] < 0 ? -1 : 1;
+      product_[k] = product && std::all_of(at.begin(), at.end(),
+                                           [&](const auto& v) { return v[k] * sign_[k] > 0; });
+      auto value = [&](size_t i) { return product_[k] ? std::log(at[i][k] * sign_[k]) : at[i][k]; };
+      centre_[k] = value(0);
+      for (size_t i = 0; i < dims_.size(); ++i) {
+        const double low = value(1 + 2 * i), high = value(2 + 2 * i);
+        along_[i].slope[k] = (high - low) / 2;
+        along_[i].curve[k] = (high + low) / 2 - centre_[k];
+      }
+    }
+  }
+
+  const Context* bare_;
+  std::optional<Surrogate> surrogate_;
+  std::vector<Dim> dims_;
+  std::array<double, 2> centre_{};
+  std::vector<Along> along_;
+  // Whether the high and the low time's shift is fitted as a product, and
+  // its sign then.
+  std::array<bool, 2> product_{};
+  std::array<double, 2> sign_{};
+};
+
+std::optional<Times> Screened(const Context& x, const Board& b) { return x.screen->At(b); }
 
 // The q-quantile of sorted values, interpolating between neighbours.
 double Quantile(const std::vector<double>& sorted, double p) {
@@ -640,7 +912,7 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   out.timerError = x.timerError;
   out.timerDrift = x.timerDrift;
 
-  const std::optional<Times> nominal = x.Circuit(x.Nominal());
+  const std::optional<Times> nominal = x.Weighed(x.Nominal());
   if (!nominal) {
     out.status = SpreadStatus::NominalFails;
     return out;
@@ -649,57 +921,8 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   out.timing.nominal = x.Timing(*nominal, 1);
   out.duty.nominal = mono ? 0 : Duty(*nominal);
 
-  // The worst case of everything at once, then each cause alone.
   const bool ranged = q.supply && q.supply->high > q.supply->low;
   const bool heated = q.temperature.has_value();
-  Causes all{q.resistorTolerance > 0, q.capacitorTolerance > 0, x.timerError > 0, ranged, heated};
-  const Extremes worst = WorstCase(x, all);
-  out.mayStop = worst.mayStop;
-  out.timing.min = worst.mayStop && !mono ? 0 : worst.timingMin;
-  out.timing.max =
-      worst.mayStop && mono ? std::numeric_limits<double>::infinity() : worst.timingMax;
-  out.duty.min = mono || worst.mayStop ? 0 : worst.dutyMin;
-  out.duty.max = mono ? 0 : worst.dutyMax;
-  if (worst.mayStop) out.notes.push_back({SpreadNoteKind::MayStop});
-
-  for (int i = 0; i < 5; ++i) {
-    BudgetLine line;
-    line.cause = static_cast<SpreadCause>(i);
-    Causes one;
-    switch (line.cause) {
-      case SpreadCause::Resistors:
-        one.resistors = line.present = all.resistors;
-        break;
-      case SpreadCause::Capacitor:
-        one.capacitor = line.present = all.capacitor;
-        break;
-      case SpreadCause::TimerChip:
-        one.chip = line.present = all.chip;
-        break;
-      case SpreadCause::Supply:
-        one.supply = line.present = all.supply;
-        break;
-      case SpreadCause::Temperature:
-        one.temperature = line.present = all.temperature;
-        break;
-    }
-    const Extremes e = WorstCase(x, one);
-    line.timingMin = e.mayStop && !mono ? 0 : e.timingMin;
-    line.timingMax = e.mayStop && mono ? std::numeric_limits<double>::infinity() : e.timingMax;
-    line.dutyMin = mono || e.mayStop ? 0 : e.dutyMin;
-    line.dutyMax = mono ? 0 : e.dutyMax;
-    out.budget.push_back(line);
-  }
-  if (ranged) {
-    const BudgetLine& s = out.budget[static_cast<size_t>(SpreadCause::Supply)];
-    const TimerPart::RatedFigure& f =
-        mono ? timer.supplySensitivityMonostable : timer.supplySensitivityAstable;
-    const double model = (s.timingMax - s.timingMin) / out.timing.nominal;
-    const double sheet =
-        Pick(f, q.basis, typicalOnly, maximumOnly) * (q.supply->high - q.supply->low);
-    out.notes.push_back({SpreadNoteKind::SupplyThroughModel, model, sheet});
-  }
-
   // The batch. Every board draws the same ten numbers in the same order,
   // whichever causes are on, so a seed gives the same parts whatever else
   // the request varies.
@@ -722,8 +945,16 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
     b.period = (1 + x.timerError * zk) * (1 + x.timerDrift * zd * away);
   }
 
+  // Mode 2 with real diodes: the batch through an interpolant of the model
+  // where one can be built, and with stored charge the worst case screened
+  // through it too.
   std::optional<Surrogate> surrogate;
-  if (q.mode == 2 && !q.parts.diode.ideal && !q.direct && !boards.empty()) {
+  std::optional<StoredChargeInterpolant> stored;
+  SpreadRequest bareRequest = q;
+  bareRequest.parts = WithoutChargeStorage(q.parts);
+  Context bare{bareRequest};
+  double worstError = 0;
+  if (q.mode == 2 && !q.parts.diode.ideal && !q.direct) {
     const double away = heated ? std::max(std::fabs(q.temperature->low - kReferenceTemperature),
                                           std::fabs(q.temperature->high - kReferenceTemperature))
                                : 0;
@@ -731,29 +962,135 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
     const double rLow = (1 - rt) * (1 - q.resistorTempco * 1e-6 * away);
     const double cSpan = (1 + ct) * (1 + q.capacitorTempco * 1e-6 * away);
     const double cLow = (1 - ct) * (1 - q.capacitorTempco * 1e-6 * away);
+    const AsBuiltCircuit smallest{q.mode, q.ra * rLow, q.rb * rLow, q.c * cLow};
+    // Where the stored charge counts at the box's smallest C, where it
+    // weighs most, the correction for it is interpolated.
+    const bool storage = StorageMatters(smallest, q.parts);
     // The times are C times a function of the rest where no delay and no
-    // stored charge that counts breaks it; checked at the box's smallest C,
-    // where the diodes' charge weighs most.
-    const bool scaleByC =
-        ScalesWithCapacitor({q.mode, q.ra * rLow, q.rb * rLow, q.c * cLow}, q.parts);
-    std::vector<Surrogate::Dim> dims;
+    // stored charge that counts breaks it.
+    const bool scaleByC = ScalesWithCapacitor(smallest, storage ? bare.q.parts : q.parts);
+    // The supply and the temperature span their ranges and the nominal
+    // board's own, which the budget lines weigh the other causes at (a
+    // range of one temperature is that temperature, not the nominal one).
+    auto span = [](const SpreadRange& r, double nominal) {
+      return SpreadRange{std::min(r.low, nominal), std::max(r.high, nominal)};
+    };
+    std::vector<Surrogate::Dim> dims, corrected;
     if (rSpan > rLow) {
       dims.push_back({0, rLow, rSpan});
       dims.push_back({1, rLow, rSpan});
     }
+    if (cSpan > cLow) corrected.push_back({2, cLow, cSpan});
     if (!scaleByC && cSpan > cLow) dims.push_back({2, cLow, cSpan});
-    if (ranged) dims.push_back({3, q.supply->low, q.supply->high});
-    if (heated && q.temperature->high > q.temperature->low)
-      dims.push_back({4, q.temperature->low, q.temperature->high});
-    Board base = x.Nominal();
-    double worstError = 0;
-    // Worth it while the model's evaluations it costs stay well below one
-    // per board.
-    surrogate =
-        Surrogate::Build(x, dims, scaleByC, base, static_cast<int>(boards.size()) / 4, worstError);
-    if (surrogate) out.notes.push_back({SpreadNoteKind::Surrogate, worstError});
+    if (ranged) {
+      const SpreadRange v = span(*q.supply, q.parts.vcc);
+      dims.push_back({3, v.low, v.high});
+    }
+    if (heated) {
+      const SpreadRange t = span(*q.temperature, q.parts.temperature);
+      if (t.high > t.low) dims.push_back({4, t.low, t.high});
+    }
+    for (const Surrogate::Dim& d : dims)
+      if (d.input != 2) corrected.push_back(d);
+    std::sort(corrected.begin(), corrected.end(),
+              [](const Surrogate::Dim& a, const Surrogate::Dim& b) { return a.input < b.input; });
+    const Board base = x.Nominal();
+    if (storage) {
+      // The worst case and its budget lines screen some 1,600 boards through
+      // the surrogate besides the batch's: worth it even for a small batch.
+      double bareError = 0;
+      std::optional<Surrogate> inner = Surrogate::Build(
+          bare, dims, scaleByC, base, static_cast<int>(boards.size()) / 4 + kScreenedBoards,
+          bareError, kBareTolerance);
+      stored =
+          StoredChargeInterpolant::Build(x, bare, std::move(inner), corrected, base, worstError);
+      if (stored) x.screen = &*stored;
+    } else if (!boards.empty()) {
+      // Worth it while the model's evaluations it costs stay well below one
+      // per board.
+      surrogate = Surrogate::Build(x, dims, scaleByC, base, static_cast<int>(boards.size()) / 4,
+                                   worstError);
+    }
   }
-  out.surrogate = surrogate.has_value();
+
+  // The worst case of everything at once, then each cause alone.
+  Causes all{q.resistorTolerance > 0, q.capacitorTolerance > 0, x.timerError > 0, ranged, heated};
+  auto alone = [&](SpreadCause cause) {
+    Causes one;
+    switch (cause) {
+      case SpreadCause::Resistors:
+        one.resistors = all.resistors;
+        break;
+      case SpreadCause::Capacitor:
+        one.capacitor = all.capacitor;
+        break;
+      case SpreadCause::TimerChip:
+        one.chip = all.chip;
+        break;
+      case SpreadCause::Supply:
+        one.supply = all.supply;
+        break;
+      case SpreadCause::Temperature:
+        one.temperature = all.temperature;
+        break;
+    }
+    return one;
+  };
+  if (x.screen) {
+    // Screened, the extremes each worst case would weigh by the model are
+    // known before any is weighed: weigh them all at once.
+    std::vector<Board> listed, wanted;
+    x.listing = &listed;
+    WorstCase(x, all);
+    for (int i = 0; i < 5; ++i) WorstCase(x, alone(static_cast<SpreadCause>(i)));
+    x.listing = nullptr;
+    for (const Board& b : listed) {
+      auto same = [&](const Board& o) {
+        return o.ra == b.ra && o.rb == b.rb && o.c == b.c && o.vcc == b.vcc &&
+               o.temperature == b.temperature;
+      };
+      if (std::none_of(wanted.begin(), wanted.end(), same) &&
+          std::none_of(x.weighed.begin(), x.weighed.end(),
+                       [&](const auto& w) { return same(w.first); }))
+        wanted.push_back(b);
+    }
+    const std::vector<std::optional<Times>> times = WeighAll(x, wanted);
+    for (size_t i = 0; i < wanted.size(); ++i) x.weighed.emplace_back(wanted[i], times[i]);
+  }
+  const Extremes worst = WorstCase(x, all);
+  out.mayStop = worst.mayStop;
+  out.timing.min = worst.mayStop && !mono ? 0 : worst.timingMin;
+  out.timing.max =
+      worst.mayStop && mono ? std::numeric_limits<double>::infinity() : worst.timingMax;
+  out.duty.min = mono || worst.mayStop ? 0 : worst.dutyMin;
+  out.duty.max = mono ? 0 : worst.dutyMax;
+  if (worst.mayStop) out.notes.push_back({SpreadNoteKind::MayStop});
+
+  for (int i = 0; i < 5; ++i) {
+    BudgetLine line;
+    line.cause = static_cast<SpreadCause>(i);
+    const Causes one = alone(line.cause);
+    line.present = one.resistors || one.capacitor || one.chip || one.supply || one.temperature;
+    const Extremes e = WorstCase(x, one);
+    line.timingMin = e.mayStop && !mono ? 0 : e.timingMin;
+    line.timingMax = e.mayStop && mono ? std::numeric_limits<double>::infinity() : e.timingMax;
+    line.dutyMin = mono || e.mayStop ? 0 : e.dutyMin;
+    line.dutyMax = mono ? 0 : e.dutyMax;
+    out.budget.push_back(line);
+  }
+  if (ranged) {
+    const BudgetLine& s = out.budget[static_cast<size_t>(SpreadCause::Supply)];
+    const TimerPart::RatedFigure& f =
+        mono ? timer.supplySensitivityMonostable : timer.supplySensitivityAstable;
+    const double model = (s.timingMax - s.timingMin) / out.timing.nominal;
+    const double sheet =
+        Pick(f, q.basis, typicalOnly, maximumOnly) * (q.supply->high - q.supply->low);
+    out.notes.push_back({SpreadNoteKind::SupplyThroughModel, model, sheet});
+  }
+
+  if (surrogate || stored)
+    out.notes.push_back({SpreadNoteKind::Surrogate, std::max(worstError, x.screenError)});
+  out.surrogate = surrogate || stored;
 
   // Each board by the model or the interpolant, into its own slot: the
   // order of the results, and so every figure, is the same whatever the
@@ -763,9 +1100,11 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   auto evaluate = [&](size_t from, size_t to) {
     BuildParts parts = q.parts;
     for (size_t i = from; i < to; ++i)
-      results[i] = surrogate ? surrogate->At(boards[i]) : x.Circuit(boards[i], parts);
+      results[i] = surrogate ? surrogate->At(boards[i])
+                   : stored  ? stored->At(boards[i])
+                             : x.Circuit(boards[i], parts);
   };
-  const bool slow = q.mode == 2 && !q.parts.diode.ideal && !surrogate;
+  const bool slow = q.mode == 2 && !q.parts.diode.ideal && !surrogate && !stored;
   const size_t threads = slow && boards.size() >= 1000
                              ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4)
                              : 1;

@@ -46,7 +46,14 @@
 //   final test does. Each board gets its own supply and temperature,
 //   uniform over the ranges: the histogram is the batch over its operating
 //   range. Mode 2 with real diodes goes through an interpolant of the model
-//   checked against it to 1e-10 (spread.cpp says what it relies on).
+//   (spread.cpp says what it relies on): checked against it to 1e-10 where
+//   the diodes' stored charge is left out; where it counts, every board of
+//   the model is a transient, and the interpolant (the model without stored
+//   charge plus an interpolated correction) is held to 1e-4 of the high
+//   time and the period, three times the transient's own accuracy. The
+//   worst case then screens its boards through it and weighs the extremes
+//   it finds by the model itself. The Surrogate note gives the largest
+//   error found against the model.
 //
 // The budget: the worst case of each cause alone, the others at nominal.
 //

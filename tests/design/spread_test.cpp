@@ -309,17 +309,21 @@ TEST(Spread, TimerFiguresAndTheirNotes) {
 // The batch through the interpolant of the model agrees with the model
 // board by board, to far below what any figure shows. The diodes' stored
 // charge is left out: its transient settles to 1e-7, too coarse for an
-// interpolant checked to 1e-10, so with it every board is weighed.
+// interpolant checked to 1e-10 (with it, see the test below).
 TEST(Spread, InterpolantAgreesWithTheModel) {
   struct Case {
     const char* timer;
     double vcc;
-    bool supply, heated;
+    bool supply;
+    std::optional<SpreadRange> temperature;
   };
-  const Case cases[] = {{"NE555", 5, false, false},
-                        {"NE555", 15, true, false},
-                        {"LMC555", 5, false, false},  // a trigger delay: C stays an input
-                        {"TLC555", 9, false, true}};
+  const Case cases[] = {{"NE555", 5, false, std::nullopt},
+                        {"NE555", 15, true, std::nullopt},
+                        {"LMC555", 5, false, std::nullopt},  // a trigger delay: C stays an input
+                        {"TLC555", 9, false, SpreadRange{-20, 70}},
+                        // One temperature, not the nominal board's 27 °C:
+                        // every board is at 70 °C.
+                        {"NE555", 5, false, SpreadRange{70, 70}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.timer << " " << k.vcc << " V");
     SpreadRequest q = Request(2, 10000, 22000, 100e-9, k.timer, "1N4148", k.vcc);
@@ -327,7 +331,7 @@ TEST(Spread, InterpolantAgreesWithTheModel) {
     q.resistorTolerance = 0.05;
     q.capacitorTolerance = 0.1;
     if (k.supply) q.supply = SpreadRange{k.vcc * 0.9, k.vcc * 1.1};
-    if (k.heated) q.temperature = SpreadRange{-20, 70};
+    q.temperature = k.temperature;
     q.samples = 3000;
     const SpreadResult fast = EvaluateSpread(q);
     q.direct = true;
@@ -341,6 +345,72 @@ TEST(Spread, InterpolantAgreesWithTheModel) {
                         {fast.duty.p01, exact.duty.p01},
                         {fast.duty.p99, exact.duty.p99}})
       EXPECT_NEAR(a, b, 1e-8 * std::fabs(b));
+  }
+}
+
+// With diodes that store charge every board of the model is a transient;
+// the batch and the worst case go through the model without stored charge
+// plus an interpolated correction, held to 1e-4 of the high time and the
+// period (three times the transient's own accuracy). Against the model
+// board by board (the same seed), the batch's percentiles and ends and the
+// worst case, which the model re-weighs at the extremes it screens, agree
+// to that.
+TEST(Spread, StoredChargeInterpolantAgreesWithTheModel) {
+  struct Case {
+    const char* diode;
+    double c;
+    bool ranges;
+  };
+  const Case cases[] = {{"1N4148", 10e-9, true},
+                        {"1N4148", 1e-9, false},
+                        {"1N4001", 10e-9, false},
+                        // A shift the supply moves as a product, not a sum.
+                        {"1N5817", 1e-9, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.diode << " " << k.c * 1e9 << " nF");
+    SpreadRequest q = Request(2, 10000, 22000, k.c, "NE555", k.diode);
+    q.resistorTolerance = 0.01;
+    q.capacitorTolerance = 0.1;
+    if (k.ranges) {
+      q.supply = SpreadRange{4.5, 5.5};
+      q.temperature = SpreadRange{0, 70};
+    }
+    q.samples = 200;
+    const SpreadResult fast = EvaluateSpread(q);
+    q.direct = true;
+    const SpreadResult exact = EvaluateSpread(q);
+    ASSERT_TRUE(fast.ok());
+    ASSERT_TRUE(exact.ok());
+    EXPECT_TRUE(fast.surrogate);
+    EXPECT_FALSE(exact.surrogate);
+    // The note gives the error found, not a figure the check merely allows.
+    double noted = -1;
+    for (const SpreadNote& n : fast.notes)
+      if (n.kind == SpreadNoteKind::Surrogate) noted = n.value;
+    EXPECT_GT(noted, 1e-9);
+    EXPECT_LE(noted, 1e-4);
+    const double tolerance = 2e-4;  // the duty ratio carries both phases' errors
+    for (auto [a, b] : {std::pair{fast.timing.p01, exact.timing.p01},
+                        {fast.timing.p50, exact.timing.p50},
+                        {fast.timing.p99, exact.timing.p99},
+                        {fast.timing.histogram.low, exact.timing.histogram.low},
+                        {fast.timing.histogram.high, exact.timing.histogram.high},
+                        {fast.timing.min, exact.timing.min},
+                        {fast.timing.max, exact.timing.max},
+                        {fast.duty.p01, exact.duty.p01},
+                        {fast.duty.p99, exact.duty.p99},
+                        {fast.duty.min, exact.duty.min},
+                        {fast.duty.max, exact.duty.max}})
+      EXPECT_NEAR(a, b, tolerance * std::fabs(b));
+    ASSERT_EQ(fast.budget.size(), exact.budget.size());
+    for (size_t i = 0; i < fast.budget.size(); ++i) {
+      EXPECT_NEAR(fast.budget[i].timingMin, exact.budget[i].timingMin,
+                  tolerance * exact.budget[i].timingMin);
+      EXPECT_NEAR(fast.budget[i].timingMax, exact.budget[i].timingMax,
+                  tolerance * exact.budget[i].timingMax);
+      EXPECT_NEAR(fast.budget[i].dutyMax, exact.budget[i].dutyMax,
+                  tolerance * exact.budget[i].dutyMax);
+    }
   }
 }
 

@@ -58,9 +58,7 @@ std::string NearestText(int mode, const NearestReport& n) {
       rows.push_back({std::string(FieldOption(group.field, 0).label),
                       pick.part.text + " " + UnitOf(group.field, pick.part.unitIndex), pick.side,
                       FiguresText(mode, pick.figures)});
-  std::string table = Table(rows);
-  for (size_t at = 0; at < table.size(); at = table.find('\n', at) + 1) table.insert(at, "  ");
-  return "nearest " + std::string(SeriesName(n.series)) + " values:\n" + table;
+  return "nearest " + std::string(SeriesName(n.series)) + " values:\n" + Table(rows, 2);
 }
 
 std::string SpreadText(int mode, const SpreadReport& r) {
@@ -124,18 +122,14 @@ std::string BatchText(int mode, const BatchSpreadReport& b) {
     rows.push_back({name, shown(f.nominal), openLow ? "open" : shown(f.min),
                     openHigh ? "unbounded" : shown(f.max), shown(f.p01), shown(f.p50),
                     shown(f.p99)});
+    auto off = [&f](double v) { return ErrorText((v - f.nominal) / f.nominal); };
     if (relative && f.nominal != 0)
-      rows.push_back({"", "", openLow ? "" : ErrorText((f.min - f.nominal) / f.nominal),
-                      openHigh ? "" : ErrorText((f.max - f.nominal) / f.nominal),
-                      ErrorText((f.p01 - f.nominal) / f.nominal),
-                      ErrorText((f.p50 - f.nominal) / f.nominal),
-                      ErrorText((f.p99 - f.nominal) / f.nominal)});
+      rows.push_back({"", "", openLow ? "" : off(f.min), openHigh ? "" : off(f.max), off(f.p01),
+                      off(f.p50), off(f.p99)});
   };
   figure(symbol, r.timing, timing, r.mayStop && mode != 3, r.mayStop && mode == 3, true);
   if (mode != 3) figure("duty", r.duty, percent, r.mayStop, false, false);
-  std::string table = Table(rows);
-  for (size_t at = 0; at < table.size(); at = table.find('\n', at) + 1) table.insert(at, "  ");
-  text += table;
+  text += Table(rows, 2);
 
   text += "  budget, each cause alone (worst case):\n";
   std::vector<std::vector<std::string>> budget{{"cause", symbol}};
@@ -155,9 +149,7 @@ std::string BatchText(int mode, const BatchSpreadReport& b) {
     }
     budget.push_back(row);
   }
-  table = Table(budget);
-  for (size_t at = 0; at < table.size(); at = table.find('\n', at) + 1) table.insert(at, "    ");
-  text += table;
+  text += Table(budget, 4);
   for (const SpreadNote& note : r.notes) text += "  note: " + SpreadNoteText(note) + "\n";
   return text;
 }
@@ -223,13 +215,12 @@ std::string TextOf(const Answer& a) {
             "\nperiod = " + TimeText(t->Period()) + "\n";
   if (a.asBuilt) text += AsBuiltText(a.mode, *a.asBuilt);
   if (a.nearest) text += NearestText(a.mode, *a.nearest);
-  const std::string pick = a.pick ? " of #" + std::to_string(a.pick) : "";
-  if (a.tolerance)
-    text += (a.pick ? "\n#" + std::to_string(a.pick) + " " : "") + SpreadText(a.mode, *a.tolerance);
-  if (a.spread)
-    text += (a.pick ? "\n#" + std::to_string(a.pick) + " " : "") + BatchText(a.mode, *a.spread);
+  const std::string rank = a.pick ? "\n#" + std::to_string(a.pick) + " " : "";
+  if (a.tolerance) text += rank + SpreadText(a.mode, *a.tolerance);
+  if (a.spread) text += rank + BatchText(a.mode, *a.spread);
   if (a.svg)
-    text += "timing diagram" + pick + (a.spread ? " and histogram" : "") + ": " + *a.svg + "\n";
+    text += "timing diagram" + (a.pick ? " of #" + std::to_string(a.pick) : "") +
+            (a.spread ? " and histogram" : "") + ": " + *a.svg + "\n";
   return text;
 }
 

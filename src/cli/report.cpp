@@ -40,6 +40,31 @@ std::string Caption(int mode, const CircuitParts& k, const std::optional<BuildPa
          " · duty = " + ShownText(ResultKind::Plain, duty);
 }
 
+// Writes the timing diagram of a circuit (as built when parts are given),
+// with the batch's histogram beside it when a spread is given; the failure
+// when it cannot.
+std::optional<Failure> WriteDiagram(const std::string& path, int mode, const CircuitParts& k,
+                                    const std::optional<BuildParts>& asBuilt,
+                                    const SpreadResult* spread) {
+  TimingDiagram diagram{mode, k.ra, k.rb, k.c, "Ra " + k.raText, Caption(mode, k, asBuilt)};
+  if (mode != 3) diagram.parts += " · Rb " + k.rbText;
+  diagram.parts += " · C " + k.cText;
+  if (asBuilt) {
+    diagram.parts += " · " + BuildPartsText(*asBuilt, mode);
+    diagram.figures = "as built: " + diagram.figures;
+  }
+  std::string svg = asBuilt ? TimingSvg(diagram, *asBuilt) : TimingSvg(diagram);
+  if (svg.empty()) return Failure{1, "the circuit as built does not oscillate: no timing diagram"};
+  if (spread)
+    if (const std::string histogram = SpreadHistogramSvg(*spread); !histogram.empty())
+      svg = SvgBeside(svg, histogram);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file << svg;
+  if (file) file.close();
+  if (!file) return Failure{1, "cannot write " + path + ": " + std::strerror(errno ? errno : EIO)};
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string ModeLabel(int mode) {
@@ -77,40 +102,29 @@ SpreadReport SpreadOf(int mode, const CircuitParts& k, const Tolerances& t) {
           nominal.ok() ? nominal.value : std::nan("")};
 }
 
-BatchSpreadReport BatchSpreadOf(SpreadRequest request, const CircuitParts& k) {
-  request.ra = k.ra;
-  request.rb = request.mode == 3 ? 0 : k.rb;
-  request.c = k.c;
-  BatchSpreadReport report{request, EvaluateSpread(request)};
-  return report;
-}
-
-Failure SpreadFailure(const SpreadResult& result) {
-  if (result.status == SpreadStatus::NominalFails)
-    return Failure{1, "--spread: the circuit as built does not oscillate"};
-  return Failure{1, "--spread: " + result.error};
-}
-
-std::optional<Failure> WriteDiagram(const std::string& path, int mode, const CircuitParts& k,
-                                    const std::optional<BuildParts>& asBuilt,
-                                    const SpreadResult* spread) {
-  TimingDiagram diagram{mode, k.ra, k.rb, k.c, "Ra " + k.raText, Caption(mode, k, asBuilt)};
-  if (mode != 3) diagram.parts += " · Rb " + k.rbText;
-  diagram.parts += " · C " + k.cText;
-  if (asBuilt) {
-    diagram.parts += " · " + BuildPartsText(*asBuilt, mode);
-    diagram.figures = "as built: " + diagram.figures;
+void AddSpreadAndDiagram(Answer& answer, const CircuitParts& k,
+                         const std::optional<SpreadRequest>& spread,
+                         const std::optional<std::string>& svg,
+                         const std::optional<BuildParts>& asBuilt) {
+  if (spread) {
+    SpreadRequest request = *spread;
+    request.ra = k.ra;
+    request.rb = request.mode == 3 ? 0 : k.rb;
+    request.c = k.c;
+    const SpreadResult& result = answer.spread.emplace(request, EvaluateSpread(request)).result;
+    if (result.status == SpreadStatus::NominalFails) {
+      answer.failure = Failure{1, "--spread: the circuit as built does not oscillate"};
+      return;
+    }
+    if (!result.ok()) {
+      answer.failure = Failure{1, "--spread: " + result.error};
+      return;
+    }
   }
-  std::string svg = asBuilt ? TimingSvg(diagram, *asBuilt) : TimingSvg(diagram);
-  if (svg.empty()) return Failure{1, "the circuit as built does not oscillate: no timing diagram"};
-  if (spread)
-    if (const std::string histogram = SpreadHistogramSvg(*spread); !histogram.empty())
-      svg = SvgBeside(svg, histogram);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file << svg;
-  if (file) file.close();
-  if (!file) return Failure{1, "cannot write " + path + ": " + std::strerror(errno ? errno : EIO)};
-  return std::nullopt;
+  if (!svg) return;
+  answer.failure =
+      WriteDiagram(*svg, answer.mode, k, asBuilt, answer.spread ? &answer.spread->result : nullptr);
+  if (!answer.failure) answer.svg = svg;
 }
 
 size_t TextWidth(std::string_view text) {
@@ -132,7 +146,7 @@ std::string TerminalLines(std::string_view message) {
   return out;
 }
 
-std::string Table(const std::vector<std::vector<std::string>>& rows) {
+std::string Table(const std::vector<std::vector<std::string>>& rows, size_t indent) {
   std::vector<size_t> widths;
   for (const auto& row : rows)
     for (size_t i = 0; i < row.size(); ++i) {
@@ -141,6 +155,7 @@ std::string Table(const std::vector<std::vector<std::string>>& rows) {
     }
   std::string text;
   for (const auto& row : rows) {
+    text.append(indent, ' ');
     for (size_t i = 0; i < row.size(); ++i) {
       text += row[i];
       if (i + 1 < row.size()) text += std::string(widths[i] - TextWidth(row[i]) + 2, ' ');

@@ -236,17 +236,6 @@ Answer RunCommand(const Arguments& arguments) {
   // their worst case.
   if (request.tolerances && !request.spread)
     answer.tolerance = SpreadOf(mode, k, *request.tolerances);
-  if (request.spread) {
-    answer.spread = BatchSpreadOf(*request.spread, k);
-    if (!answer.spread->result.ok()) {
-      answer.failure = SpreadFailure(answer.spread->result);
-      return answer;
-    }
-  }
-  if (request.svg) {
-    answer.failure = WriteDiagram(*request.svg, mode, k, request.asBuilt,
-                                  answer.spread ? &answer.spread->result : nullptr);
-    if (!answer.failure) answer.svg = request.svg;
-  }
+  AddSpreadAndDiagram(answer, k, request.spread, request.svg, request.asBuilt);
   return answer;
 }

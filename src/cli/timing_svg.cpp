@@ -52,9 +52,11 @@ class Picture : public SvgPicture {
     return kPlotLeft + (t - start_) / (end_ - start_) * (kPlotRight - kPlotLeft);
   }
 
-  void Polyline(const std::vector<std::pair<double, double>>& points, const char* colour) {
+  // A trace of the scene in a panel.
+  void Polyline(const Panel& panel, const std::vector<ScenePoint>& points, const char* colour) {
     std::string list;
-    for (const auto& [x, y] : points) list += SvgNumber(x) + "," + SvgNumber(y) + " ";
+    for (const ScenePoint& p : points)
+      list += SvgNumber(X(p.t)) + "," + SvgNumber(panel.Y(p.v)) + " ";
     list.pop_back();
     Add("<polyline points=\"" + list + "\" fill=\"none\" stroke=\"" + colour +
         "\" stroke-width=\"2.4\" stroke-linejoin=\"round\" stroke-linecap=\"round\"/>");
@@ -96,12 +98,15 @@ class Picture : public SvgPicture {
                                             : "start");
   }
 
-  // The span labels of a scene, at 12.5 pixels about 7.2 pixels a character.
-  std::vector<PlacedLabel> Labels(const TimingScene& scene) const {
-    return PlaceSpanLabels(
+  // The spans above the panels, on the rows at these heights; their labels
+  // at 12.5 pixels, about 7.2 pixels a character.
+  void Dimensions(const TimingScene& scene, const double rowY[]) {
+    const std::vector<PlacedLabel> labels = PlaceSpanLabels(
         scene, [this](double t) { return X(t); },
         [](const std::string& text) { return 7.2 * static_cast<double>(TextWidth(text)); }, 0,
         kWidth);
+    for (size_t i = 0; i < labels.size(); ++i)
+      Dimension(labels[i], rowY[labels[i].row], scene.spans[i].label);
   }
 
  private:
@@ -125,20 +130,6 @@ void TimeAxis(Picture& picture, double y, const TimingScene& scene) {
   }
   picture.Text(kPlotRight, y + 38, std::string("time (") + scene.unit.name + ")", 12, kMuted,
                "end");
-}
-
-std::vector<std::pair<double, double>> Points(const Picture& picture, const Panel& panel,
-                                              const std::vector<ScenePoint>& points) {
-  std::vector<std::pair<double, double>> out;
-  for (const ScenePoint& p : points) out.emplace_back(picture.X(p.t), panel.Y(p.v));
-  return out;
-}
-
-// The spans above the panels, on the rows at these heights.
-void Dimensions(Picture& picture, const TimingScene& scene, const double rowY[]) {
-  const std::vector<PlacedLabel> labels = picture.Labels(scene);
-  for (size_t i = 0; i < labels.size(); ++i)
-    picture.Dimension(labels[i], rowY[labels[i].row], scene.spans[i].label);
 }
 
 // The output and the capacitor over the time axis; a monostable's trigger
@@ -182,10 +173,10 @@ std::string Draw(const TimingDiagram& d, const std::optional<TimingScene>& found
       picture.Level(capacitor, level.fraction, level.name, true);
   }
 
-  if (mono) picture.Polyline(Points(picture, input, scene.trigger), kTriggerColour);
-  picture.Polyline(Points(picture, output, scene.output), kOutputColour);
-  picture.Polyline(Points(picture, capacitor, scene.capacitor), kCapacitorColour);
-  Dimensions(picture, scene, rows);
+  if (mono) picture.Polyline(input, scene.trigger, kTriggerColour);
+  picture.Polyline(output, scene.output, kOutputColour);
+  picture.Polyline(capacitor, scene.capacitor, kCapacitorColour);
+  picture.Dimensions(scene, rows);
   TimeAxis(picture, axisY, scene);
   return picture.Finish(kWidth, axisY + 52, kArrowDefs);
 }

@@ -157,13 +157,13 @@ std::string RangeJson(const std::optional<SpreadRange>& range) {
 
 // A figure's worst case and batch; a bound that means nothing (a board may
 // stop) is null.
-JsonObject FigureJson(const FigureSpread& f, bool openLow, bool openHigh) {
+JsonObject FigureJson(const FigureSpread& f) {
   std::vector<std::string> counts;
   for (int n : f.histogram.counts) counts.push_back(JsonNumber(n));
   return JsonObject()
       .Add("nominal", JsonNumber(f.nominal))
-      .Add("min", openLow ? "null" : JsonNumber(f.min))
-      .Add("max", openHigh ? "null" : JsonNumber(f.max))
+      .Add("min", f.openLow ? "null" : JsonNumber(f.min))
+      .Add("max", f.openHigh ? "null" : JsonNumber(f.max))
       .Add("p01", JsonNumber(f.p01))
       .Add("p50", JsonNumber(f.p50))
       .Add("p99", JsonNumber(f.p99))
@@ -193,8 +193,8 @@ JsonObject BatchJson(int mode, const BatchSpreadReport& b) {
       .Add("timer_drift", JsonNumber(r.timerDrift))
       .Add("may_stop", JsonBool(r.mayStop))
       .Add("surrogate", JsonBool(r.surrogate))
-      .Add(timing, FigureJson(r.timing, r.mayStop && mode != 3, r.mayStop && mode == 3));
-  if (mode != 3) json.Add("duty", FigureJson(r.duty, r.mayStop, false));
+      .Add(timing, FigureJson(r.timing));
+  if (mode != 3) json.Add("duty", FigureJson(r.duty));
   std::vector<std::string> budget, notes;
   for (const BudgetLine& line : r.budget) {
     JsonObject entry;

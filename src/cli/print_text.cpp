@@ -117,18 +117,17 @@ std::string BatchText(int mode, const BatchSpreadReport& b) {
       {"", "nominal", "worst min", "worst max", "p1", "p50", "p99"}};
   // The frequency beside its nominal in percent; the duty ratio in its own
   // percent already.
-  auto figure = [&](const std::string& name, const FigureSpread& f, auto shown, bool openLow,
-                    bool openHigh, bool relative) {
-    rows.push_back({name, shown(f.nominal), openLow ? "open" : shown(f.min),
-                    openHigh ? "unbounded" : shown(f.max), shown(f.p01), shown(f.p50),
+  auto figure = [&](const std::string& name, const FigureSpread& f, auto shown, bool relative) {
+    rows.push_back({name, shown(f.nominal), f.openLow ? "open" : shown(f.min),
+                    f.openHigh ? "unbounded" : shown(f.max), shown(f.p01), shown(f.p50),
                     shown(f.p99)});
     auto off = [&f](double v) { return ErrorText((v - f.nominal) / f.nominal); };
     if (relative && f.nominal != 0)
-      rows.push_back({"", "", openLow ? "" : off(f.min), openHigh ? "" : off(f.max), off(f.p01),
+      rows.push_back({"", "", f.openLow ? "" : off(f.min), f.openHigh ? "" : off(f.max), off(f.p01),
                       off(f.p50), off(f.p99)});
   };
-  figure(symbol, r.timing, timing, r.mayStop && mode != 3, r.mayStop && mode == 3, true);
-  if (mode != 3) figure("duty", r.duty, percent, r.mayStop, false, false);
+  figure(symbol, r.timing, timing, true);
+  if (mode != 3) figure("duty", r.duty, percent, false);
   text += Table(rows, 2);
 
   text += "  budget, each cause alone (worst case):\n";

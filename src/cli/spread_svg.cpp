@@ -20,20 +20,13 @@ constexpr const char* kBarPaint = "fill=\"#60a5fa\" stroke=\"#1d4ed8\" stroke-wi
 constexpr const char* kMedian = "#b91c1c";
 constexpr const char* kPercentile = "#c2410c";
 
-// One figure's histogram in a panel from `top`: the axis runs over the
-// worst case where it is finite, else over the batch.
+// One figure's histogram in a panel from `top`.
 void Panel(SvgPicture& svg, double top, const std::string& title, const FigureSpread& f,
-           bool openLow, bool openHigh, std::string (*text)(double)) {
+           std::string (*text)(double)) {
   const SpreadHistogram& h = f.histogram;
   svg.Text(kLeft, top + 14, title, 13.5, kInk, "start", true);
-  double low = openLow || !std::isfinite(f.min) ? h.low : std::min(f.min, h.low);
-  double high = openHigh || !std::isfinite(f.max) ? h.high : std::max(f.max, h.high);
-  if (!(high > low)) {
-    // Every board alike: a narrow band around the one value.
-    const double pad = std::max(std::fabs(low) * 1e-3, 1e-12);
-    low -= pad;
-    high += pad;
-  }
+  const SpreadRange axis = HistogramAxis(f);
+  const double low = axis.low, high = axis.high;
   const double plotTop = top + 40, plotBottom = top + kPanelHeight - 30;
   auto x = [&](double v) { return kLeft + (v - low) / (high - low) * (kRight - kLeft); };
   svg.Rect(kLeft, plotTop - 8, kRight - kLeft, plotBottom - plotTop + 8, kPanelPaint);
@@ -87,10 +80,9 @@ std::string SpreadHistogramSvg(const SpreadResult& r) {
            "Batch of " + std::to_string(r.samples - r.failing) + " boards" +
                (r.failing ? " (" + std::to_string(r.failing) + " stop)" : ""),
            19, kInk, "start", true);
-  // A board that may stop leaves the lower bound open (mode 3: the upper).
   Panel(svg, 56, mono ? "T, worst case at the ends" : "f, worst case at the ends", r.timing,
-        r.mayStop && !mono, r.mayStop && mono, mono ? PeriodText : FrequencyText);
-  if (!mono) Panel(svg, 56 + kPanelHeight, "duty", r.duty, r.mayStop, false, DutyPercentText);
+        mono ? PeriodText : FrequencyText);
+  if (!mono) Panel(svg, 56 + kPanelHeight, "duty", r.duty, DutyPercentText);
   return svg.Finish(kWidth, (mono ? 1 : 2) * kPanelHeight + 56);
 }
 

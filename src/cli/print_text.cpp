@@ -12,11 +12,10 @@
 namespace {
 
 // "  f = 1.016 KHz  (ideal 1.312 KHz, -22.5 %)"
-std::string Beside(const char* name, const std::string& real, const std::string& ideal,
-                   double realValue, double idealValue) {
-  std::string text = std::string("  ") + name + " = " + real + "  (ideal " + ideal;
-  if (idealValue != 0 && std::isfinite(realValue / idealValue))
-    text += ", " + ErrorText((realValue - idealValue) / idealValue);
+template <typename Shown>
+std::string Beside(const char* name, double real, double ideal, Shown shown) {
+  std::string text = std::string("  ") + name + " = " + shown(real) + "  (ideal " + shown(ideal);
+  if (ideal != 0 && std::isfinite(real / ideal)) text += ", " + ErrorText((real - ideal) / ideal);
   return text + ")\n";
 }
 
@@ -26,19 +25,18 @@ std::string AsBuiltText(int mode, const AsBuiltReport& a) {
   const AsBuiltFigures& i = a.ideal;
   if (!r.Works()) return head + ": " + StatusText(r.status, mode) + "\n";
   std::string text = head + ":\n";
+  auto timing = [mode](double v) { return TimingText(mode, v); };
   if (mode == 3) {
-    text += Beside("T", ShownText(ResultKind::Period, r.period),
-                   ShownText(ResultKind::Period, i.period), r.period, i.period);
+    text += Beside("T", r.period, i.period, timing);
     return text + "  capacitor from " + VoltsText(r.startVoltage) + " to the threshold " +
            VoltsText(r.thresholdVoltage) + "\n";
   }
-  text += Beside("f", ShownText(ResultKind::Frequency, r.frequency),
-                 ShownText(ResultKind::Frequency, i.frequency), r.frequency, i.frequency);
+  text += Beside("f", r.frequency, i.frequency, timing);
   text += "  duty = " + ShownText(ResultKind::Plain, r.duty) + "  (ideal " +
           ShownText(ResultKind::Plain, i.duty) + ")\n";
-  text += Beside("t_high", TimeText(r.high), TimeText(i.high), r.high, i.high);
-  text += Beside("t_low", TimeText(r.low), TimeText(i.low), r.low, i.low);
-  text += Beside("period", TimeText(r.period), TimeText(i.period), r.period, i.period);
+  text += Beside("t_high", r.high, i.high, TimeText);
+  text += Beside("t_low", r.low, i.low, TimeText);
+  text += Beside("period", r.period, i.period, TimeText);
   return text + "  capacitor " + VoltsText(r.startVoltage) + " … " + VoltsText(r.peakVoltage) +
          " (trip levels " + VoltsText(r.triggerVoltage) + " and " + VoltsText(r.thresholdVoltage) +
          ")\n";

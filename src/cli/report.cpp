@@ -1,20 +1,17 @@
 #include "cli/report.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
-#include "calc/number_syntax.h"
 #include "calc/timing.h"
 #include "cli/command_table.h"
 #include "cli/spread_svg.h"
 #include "cli/timing_svg.h"
 #include "design/circuit.h"
 #include "design/figure_text.h"
-#include "design/units.h"
 
 namespace {
 
@@ -71,15 +68,6 @@ std::string ModeLabel(int mode) {
   return "mode " + std::to_string(mode) + " (" + std::string(ModeOf(mode).word) + ")";
 }
 
-double BaseValue(Field field, const std::string& text, int unitIndex) {
-  if (!ParseNumber(text).isNumber) return std::nan("");
-  const Quantity quantity = *FieldOption(field, unitIndex).quantity;
-  const std::string decimal = ShiftPoint(text, UnitExponent(quantity, unitIndex));
-  double value = 0;
-  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-  return value;
-}
-
 std::string VoltsText(double volts) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4g V", volts);
@@ -94,12 +82,6 @@ std::string BuildPartsText(const BuildParts& parts, int mode) {
 
 Warning SupplyWarningOf(const SupplyWarning& supply) {
   return {"supply_range", SupplyWarningText(supply), supply};
-}
-
-SpreadReport SpreadOf(int mode, const CircuitParts& k, const Tolerances& t) {
-  const Result<float> nominal = SolveFrequency(mode, k.ra, k.rb, k.c);
-  return {t, SpreadOverTolerances(mode, k.ra, k.rb, k.c, t.resistor, t.capacitor),
-          nominal.ok() ? nominal.value : std::nan("")};
 }
 
 void AddSpreadAndDiagram(Answer& answer, const CircuitParts& k,

@@ -13,11 +13,6 @@
 // "mode 1 (astable)" and the like, for messages.
 std::string ModeLabel(int mode);
 
-// The value of a field's text under its unit, in ohms, farads, hertz, seconds
-// (the "sec" unit) or percent, read from the decimal text itself so that
-// "68.7" nF is exactly 6.87e-08.
-double BaseValue(Field field, const std::string& text, int unitIndex);
-
 // "3.3 V"
 std::string VoltsText(double volts);
 
@@ -33,9 +28,6 @@ struct CircuitParts {
   float ra = 0, rb = 0, c = 0;
   std::string raText, rbText, cText;
 };
-
-// The spread of a circuit's figures over the tolerances.
-SpreadReport SpreadOf(int mode, const CircuitParts& k, const Tolerances& t);
 
 // The batch spread of a circuit and its timing diagram (as built when parts
 // are given, with the batch's histogram beside it), as far as asked, put into

@@ -35,8 +35,8 @@ std::span<const OptionSpec> Options() {
   auto number = [&](std::string_view name, std::string_view value, unsigned scope, std::string help,
                     std::optional<Interval> range,
                     std::variant<std::monostate, double, Series> fallback,
-                    std::optional<QueryField> query,
-                    std::optional<Quantity> quantity = std::nullopt, std::string_view unit = {}) {
+                    std::string_view unit = {}, std::optional<QueryField> query = std::nullopt,
+                    std::optional<Quantity> quantity = std::nullopt) {
     OptionSpec o = option(name, value, scope, std::move(help));
     o.range = range;
     o.fallback = fallback;
@@ -48,9 +48,10 @@ std::span<const OptionSpec> Options() {
   auto bound = [&](std::string_view name, std::string help, QueryField query, Quantity quantity,
                    const DefaultField& fallback) {
     const bool ohms = quantity == Quantity::Resistance;
-    return number(
-        name, ohms ? "R" : "C", kDesign, std::move(help), ohms ? limits.ohms : limits.farads,
-        ReadDecimal(fallback.text, UnitExponent(quantity, fallback.unitIndex)), query, quantity);
+    return number(name, ohms ? "R" : "C", kDesign, std::move(help),
+                  ohms ? limits.ohms : limits.farads,
+                  ReadDecimal(fallback.text, UnitExponent(quantity, fallback.unitIndex)), {}, query,
+                  quantity);
   };
   auto flag = [&](std::string_view name, std::string help) {
     OptionSpec o = option(name, "", kBoth, std::move(help));
@@ -82,12 +83,12 @@ std::span<const OptionSpec> Options() {
              "the spread of f (T) and duty over the corners of the part tolerances, for the "
              "circuit now in the fields (design: for the --pick design); with --spread, the "
              "tolerances of the batch",
-             percent, {}, QueryField::ResistorTolerance, std::nullopt, "%"),
+             percent, {}, "%", QueryField::ResistorTolerance),
       option("svg", "FILE", kBoth,
              "write a timing diagram of that circuit: the output and the capacitor voltage over "
              "two periods, tH, tL and T marked"),
       number("vcc", "V", kBoth, "supply voltage of the circuit as built: 5, 3.3V, 12 V", limits.vcc,
-             BuildParts{}.vcc, QueryField::Vcc, std::nullopt, "V"),
+             BuildParts{}.vcc, "V", QueryField::Vcc),
       option("timer", "NAME", kBoth,
              "the timer as built: ideal, NE555 (bipolar), TLC555, LMC555, ICM7555 (CMOS), with "
              "their datasheets' typical figures; NAME,key=value,… sets your own: vth vtr (trip "
@@ -103,9 +104,9 @@ std::span<const OptionSpec> Options() {
              "E12, E24, E48 or E96: the standard values just below and above each computed R or "
              "C, with the f and duty (mode 3: T) that each gives"),
       number("series", "SERIES", kDesign, "resistor series E3 E6 E12 E24 E48 E96 (IEC 60063)", {},
-             defaults.resistors, std::nullopt),
-      number("caps", "SERIES", kDesign, "capacitor series, the same names", {}, defaults.capacitors,
-             std::nullopt),
+             defaults.resistors),
+      number("caps", "SERIES", kDesign, "capacitor series, the same names", {},
+             defaults.capacitors),
       bound("ra-min", "lowest Ra", QueryField::RaLow, Quantity::Resistance, defaults.ohmsLow),
       bound("ra-max", "highest Ra", QueryField::RaHigh, Quantity::Resistance, defaults.ohmsHigh),
       bound("rb-min", "lowest Rb", QueryField::RbLow, Quantity::Resistance, defaults.ohmsLow),
@@ -113,11 +114,11 @@ std::span<const OptionSpec> Options() {
       bound("c-min", "lowest C", QueryField::CLow, Quantity::Capacitance, defaults.faradsLow),
       bound("c-max", "highest C", QueryField::CHigh, Quantity::Capacitance, defaults.faradsHigh),
       number("top", "N", kDesign, "how many designs to list",
-             Interval{double(limits.rowsLow), double(limits.rowsHigh)}, 5.0, QueryField::Rows),
+             Interval{double(limits.rowsLow), double(limits.rowsHigh)}, 5.0, {}, QueryField::Rows),
       number("pick", "N", kDesign, "which of them --tolerance, --spread and --svg describe", {},
-             1.0, std::nullopt),
+             1.0),
       number("max-freq", "F", kDesign, "warn of a target above this frequency", {},
-             limits.maxFrequency, QueryField::MaxFrequency, Quantity::Frequency),
+             limits.maxFrequency, {}, QueryField::MaxFrequency, Quantity::Frequency),
       batch(flag(
           "spread",
           "how far a batch built to the circuit (design: the --pick design) strays: the worst "
@@ -129,21 +130,21 @@ std::span<const OptionSpec> Options() {
               "supply and temperature ranges, and a budget of each cause alone; --svg draws "
               "the histogram beside the diagram")),
       batch(number("vcc-range", "V,V", kBoth, "the supply range, lowest first: 4.5,5.5", limits.vcc,
-                   {}, std::nullopt, std::nullopt, "V")),
+                   {}, "V")),
       batch(number("temp", "°C,°C", kBoth,
                    "the temperature range, lowest first: -20,70 (the timer's drift and the "
                    "parts' coefficients count from 25 °C); none by default",
-                   Interval{-55, 150}, {}, std::nullopt, std::nullopt, "°C")),
+                   Interval{-55, 150}, {}, "°C")),
       batch(number("tempco", "R,C", kBoth,
                    "the resistors' and the capacitor's temperature coefficients, ± ppm/°C "
                    "(one number for both): 100,300",
-                   Interval{0, 9999}, 0.0, std::nullopt, std::nullopt, "ppm/°C")),
-      batch(number("samples", "N", kBoth, "boards in the batch", Interval{100, 1'000'000}, 10'000.0,
-                   std::nullopt)),
+                   Interval{0, 9999}, 0.0, "ppm/°C")),
+      batch(
+          number("samples", "N", kBoth, "boards in the batch", Interval{100, 1'000'000}, 10'000.0)),
       batch(number("seed", "S", kBoth,
                    "the batch's random seed, a whole number; the same seed draws the same "
                    "batch",
-                   {}, 1.0, std::nullopt)),
+                   {}, 1.0)),
       batch(option("distribution", "NAME", kBoth,
                    "how each part strays within its tolerance: uniform (default), or normal "
                    "with the tolerance at 3σ, cut off there")),

@@ -19,10 +19,13 @@ constexpr const char* kOutputColour = "#1d4ed8";
 constexpr const char* kCapacitorColour = "#c2410c";
 constexpr const char* kTriggerColour = "#047857";
 
-// The title above each mode's picture.
-constexpr const char* kModeTitles[] = {
-    "555 astable (mode 1)", "555 astable with steering diodes (mode 2)", "555 monostable (mode 3)",
-    "555 astable, Rb to pin 7 (mode 4)"};
+// The title above each mode's picture; mode 4's for any other number.
+const char* ModeTitle(int mode) {
+  constexpr const char* titles[] = {"555 astable (mode 1)",
+                                    "555 astable with steering diodes (mode 2)",
+                                    "555 monostable (mode 3)", "555 astable, Rb to pin 7 (mode 4)"};
+  return titles[mode >= 1 && mode <= 3 ? mode - 1 : 3];
+}
 
 // The arrow heads of the dimension lines.
 constexpr const char* kArrowDefs =
@@ -116,7 +119,7 @@ class Picture : public SvgPicture {
 
 // The title, the parts below it, and the figures they give on the right.
 void Heading(Picture& picture, const TimingDiagram& d) {
-  picture.Text(24, 38, kModeTitles[d.mode - 1], 19, kInk, "start", true);
+  picture.Text(24, 38, ModeTitle(d.mode), 19, kInk, "start", true);
   picture.Text(24, 62, d.parts, 13.5, kMuted);
   picture.Text(kPlotRight, 62, d.figures, 13.5, kInk, "end", true);
 }

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "calc/timing.h"
@@ -94,11 +93,9 @@ struct DesignReport {
 };
 
 struct Warning {
-  Warning(std::string k, std::string m, std::optional<SupplyWarning> s = std::nullopt)
-      : kind(std::move(k)), message(std::move(m)), supply(std::move(s)) {}
   std::string kind;  // "poor_match", "supply_range", …
   std::string message;
-  std::optional<SupplyWarning> supply;  // "supply_range": the supply and the datasheet's range
+  std::optional<SupplyWarning> supply = {};  // "supply_range": the supply and the datasheet's range
 };
 
 struct Failure {

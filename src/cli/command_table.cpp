@@ -12,12 +12,10 @@
 #include "design/circuit.h"
 #include "design/figure_text.h"
 
-namespace {
-
 // The ranges and defaults of the options are the design library's, except
 // how many designs a terminal lists (the designer window shows a longer
 // table) and the ideal timer and diodes where none is named.
-const std::vector<OptionSpec>& OptionList() {
+std::span<const OptionSpec> Options() {
   const DesignLimits& limits = Limits();
   const DesignDefaults& defaults = Defaults();
   auto option = [](std::string_view name, std::string_view value, unsigned scope,
@@ -37,8 +35,8 @@ const std::vector<OptionSpec>& OptionList() {
   auto number = [&](std::string_view name, std::string_view value, unsigned scope, std::string help,
                     std::optional<Interval> range,
                     std::variant<std::monostate, double, Series> fallback,
-                    std::optional<QueryField> query,
-                    std::optional<Quantity> quantity = std::nullopt, std::string_view unit = {}) {
+                    std::string_view unit = {}, std::optional<QueryField> query = std::nullopt,
+                    std::optional<Quantity> quantity = std::nullopt) {
     OptionSpec o = option(name, value, scope, std::move(help));
     o.range = range;
     o.fallback = fallback;
@@ -50,12 +48,13 @@ const std::vector<OptionSpec>& OptionList() {
   auto bound = [&](std::string_view name, std::string help, QueryField query, Quantity quantity,
                    const DefaultField& fallback) {
     const bool ohms = quantity == Quantity::Resistance;
-    return number(
-        name, ohms ? "R" : "C", kDesign, std::move(help), ohms ? limits.ohms : limits.farads,
-        ReadDecimal(fallback.text, UnitExponent(quantity, fallback.unitIndex)), query, quantity);
+    return number(name, ohms ? "R" : "C", kDesign, std::move(help),
+                  ohms ? limits.ohms : limits.farads,
+                  ReadDecimal(fallback.text, UnitExponent(quantity, fallback.unitIndex)), {}, query,
+                  quantity);
   };
   auto flag = [&](std::string_view name, std::string help) {
-    OptionSpec o = option(name, "", kCommands | kDesign, std::move(help));
+    OptionSpec o = option(name, "", kBoth, std::move(help));
     o.flag = true;
     return o;
   };
@@ -75,29 +74,28 @@ const std::vector<OptionSpec>& OptionList() {
       field("freq", "F",
             "frequency with Hz, k (K) or M, Hz optional: 687, 1k, 1kHz, 1.5MHz; or a period in "
             "seconds: 0.001s (the window's \"sec\" unit)",
-            Field::Freq, Quantity::Frequency, "f", kCommands | kDesign, QueryField::Target),
+            Field::Freq, Quantity::Frequency, "f", kBoth, QueryField::Target),
       field("period", "T", "period in seconds: 0.001 or 0.001s (the same field as --freq)",
-            Field::Freq, Quantity::Period, "T", kCommands | kDesign, QueryField::Target),
+            Field::Freq, Quantity::Period, "T", kBoth, QueryField::Target),
       field("duty", "D", "duty ratio in percent: 60 or 60%", Field::Duty, Quantity::Duty, "duty",
-            kCommands | kDesign, QueryField::Duty),
-      number("tolerance", "R%,C%", kCommands | kDesign,
+            kBoth, QueryField::Duty),
+      number("tolerance", "R%,C%", kBoth,
              "the spread of f (T) and duty over the corners of the part tolerances, for the "
              "circuit now in the fields (design: for the --pick design); with --spread, the "
              "tolerances of the batch",
-             percent, {}, QueryField::ResistorTolerance, std::nullopt, "%"),
-      option("svg", "FILE", kCommands | kDesign,
+             percent, {}, "%", QueryField::ResistorTolerance),
+      option("svg", "FILE", kBoth,
              "write a timing diagram of that circuit: the output and the capacitor voltage over "
              "two periods, tH, tL and T marked"),
-      number("vcc", "V", kCommands | kDesign,
-             "supply voltage of the circuit as built: 5, 3.3V, 12 V", limits.vcc, BuildParts{}.vcc,
-             QueryField::Vcc, std::nullopt, "V"),
-      option("timer", "NAME", kCommands | kDesign,
+      number("vcc", "V", kBoth, "supply voltage of the circuit as built: 5, 3.3V, 12 V", limits.vcc,
+             BuildParts{}.vcc, "V", QueryField::Vcc),
+      option("timer", "NAME", kBoth,
              "the timer as built: ideal, NE555 (bipolar), TLC555, LMC555, ICM7555 (CMOS), with "
              "their datasheets' typical figures; NAME,key=value,… sets your own: vth vtr (trip "
              "levels, fractions of Vcc), cv (pin-5 voltage), ith itr ileak (pin 6, pin 2, pin-7 "
              "leakage currents), vsat rdis (discharge saturation and resistance), tdth tdtr "
              "(delays): NE555,tdth=100n"),
-      option("diode", "D", kCommands | kDesign,
+      option("diode", "D", kBoth,
              "mode 2's steering diodes as built: ideal, 1N4148, 1N914, 1N4001, 1N5817, or a SPICE "
              "diode of your own as IS,N,RS[,CJO,VJ,M,TT] (SPICE names; the last four 0 when left "
              "out): "
@@ -106,9 +104,9 @@ const std::vector<OptionSpec>& OptionList() {
              "E12, E24, E48 or E96: the standard values just below and above each computed R or "
              "C, with the f and duty (mode 3: T) that each gives"),
       number("series", "SERIES", kDesign, "resistor series E3 E6 E12 E24 E48 E96 (IEC 60063)", {},
-             defaults.resistors, std::nullopt),
-      number("caps", "SERIES", kDesign, "capacitor series, the same names", {}, defaults.capacitors,
-             std::nullopt),
+             defaults.resistors),
+      number("caps", "SERIES", kDesign, "capacitor series, the same names", {},
+             defaults.capacitors),
       bound("ra-min", "lowest Ra", QueryField::RaLow, Quantity::Resistance, defaults.ohmsLow),
       bound("ra-max", "highest Ra", QueryField::RaHigh, Quantity::Resistance, defaults.ohmsHigh),
       bound("rb-min", "lowest Rb", QueryField::RbLow, Quantity::Resistance, defaults.ohmsLow),
@@ -116,11 +114,11 @@ const std::vector<OptionSpec>& OptionList() {
       bound("c-min", "lowest C", QueryField::CLow, Quantity::Capacitance, defaults.faradsLow),
       bound("c-max", "highest C", QueryField::CHigh, Quantity::Capacitance, defaults.faradsHigh),
       number("top", "N", kDesign, "how many designs to list",
-             Interval{double(limits.rowsLow), double(limits.rowsHigh)}, 5.0, QueryField::Rows),
+             Interval{double(limits.rowsLow), double(limits.rowsHigh)}, 5.0, {}, QueryField::Rows),
       number("pick", "N", kDesign, "which of them --tolerance, --spread and --svg describe", {},
-             1.0, std::nullopt),
+             1.0),
       number("max-freq", "F", kDesign, "warn of a target above this frequency", {},
-             limits.maxFrequency, QueryField::MaxFrequency, Quantity::Frequency),
+             limits.maxFrequency, {}, QueryField::MaxFrequency, Quantity::Frequency),
       batch(flag(
           "spread",
           "how far a batch built to the circuit (design: the --pick design) strays: the worst "
@@ -131,34 +129,33 @@ const std::vector<OptionSpec>& OptionList() {
               " %), the timer's chip-to-chip spread and drift from its datasheet (--timer), the "
               "supply and temperature ranges, and a budget of each cause alone; --svg draws "
               "the histogram beside the diagram")),
-      batch(number("vcc-range", "V,V", kCommands | kDesign,
-                   "the supply range, lowest first: 4.5,5.5", limits.vcc, {}, std::nullopt,
-                   std::nullopt, "V")),
-      batch(number("temp", "°C,°C", kCommands | kDesign,
+      batch(number("vcc-range", "V,V", kBoth, "the supply range, lowest first: 4.5,5.5", limits.vcc,
+                   {}, "V")),
+      batch(number("temp", "°C,°C", kBoth,
                    "the temperature range, lowest first: -20,70 (the timer's drift and the "
                    "parts' coefficients count from 25 °C); none by default",
-                   Interval{-55, 150}, {}, std::nullopt, std::nullopt, "°C")),
-      batch(number("tempco", "R,C", kCommands | kDesign,
+                   Interval{-55, 150}, {}, "°C")),
+      batch(number("tempco", "R,C", kBoth,
                    "the resistors' and the capacitor's temperature coefficients, ± ppm/°C "
                    "(one number for both): 100,300",
-                   Interval{0, 9999}, 0.0, std::nullopt, std::nullopt, "ppm/°C")),
-      batch(number("samples", "N", kCommands | kDesign, "boards in the batch",
-                   Interval{100, 1'000'000}, 10'000.0, std::nullopt)),
-      batch(number("seed", "S", kCommands | kDesign,
+                   Interval{0, 9999}, 0.0, "ppm/°C")),
+      batch(
+          number("samples", "N", kBoth, "boards in the batch", Interval{100, 1'000'000}, 10'000.0)),
+      batch(number("seed", "S", kBoth,
                    "the batch's random seed, a whole number; the same seed draws the same "
                    "batch",
-                   {}, 1.0, std::nullopt)),
-      batch(option("distribution", "NAME", kCommands | kDesign,
+                   {}, 1.0)),
+      batch(option("distribution", "NAME", kBoth,
                    "how each part strays within its tolerance: uniform (default), or normal "
                    "with the tolerance at 3σ, cut off there")),
-      batch(option("timer-figures", "WHICH", kCommands | kDesign,
+      batch(option("timer-figures", "WHICH", kBoth,
                    "the timer datasheet's figures to use: maximum (default; the typical one "
                    "where only that is given) or typical")),
   };
   return options;
 }
 
-const std::vector<CommandSpec>& CommandList() {
+std::span<const CommandSpec> Commands() {
   static const std::vector<CommandSpec> commands{
       {"ra", Button1Click, "Ra", 1, {Field::C, Field::Freq, Field::Rb}},
       {"rb", Button2Click, "Rb", 2, {Field::Ra, Field::C, Field::Freq}},
@@ -174,8 +171,10 @@ const std::vector<CommandSpec>& CommandList() {
   return commands;
 }
 
+namespace {
+
 const OptionSpec& OptionNamed(std::string_view name) {
-  for (const OptionSpec& o : OptionList())
+  for (const OptionSpec& o : Options())
     if (o.name == name) return o;
   throw UsageError{"unknown option --" + std::string(name)};
 }
@@ -235,9 +234,80 @@ std::string OptionLines(const OptionSpec& o) {
 
 std::string OptionBlock(bool (*chosen)(const OptionSpec&)) {
   std::string text;
-  for (const OptionSpec& o : OptionList())
+  for (const OptionSpec& o : Options())
     if (chosen(o)) text += OptionLines(o);
   return text;
+}
+
+// A number as --vcc-range, --temp and --tempco take it: a plain decimal,
+// spaces around it and the option's unit ("V", "°C", "ppm/°C", or "v", "C",
+// "ppm") after it optional.
+std::optional<double> PlainNumber(std::string_view part, const OptionSpec& spec) {
+  while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+  std::vector<std::string_view> units{spec.unit};
+  if (spec.unit == "°C") units.push_back("C");
+  if (spec.unit == "V") units.push_back("v");
+  if (spec.unit == "ppm/°C") units.push_back("ppm");
+  for (std::string_view unit : units)
+    if (part.size() > unit.size() && part.ends_with(unit)) {
+      part.remove_suffix(unit.size());
+      break;
+    }
+  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+  if (part.empty() || error != std::errc() || end != part.data() + part.size()) return std::nullopt;
+  return value;
+}
+
+// A percentage as the window's number syntax writes it, the "%" optional.
+std::optional<double> PercentNumber(std::string_view part, const OptionSpec&) {
+  if (part.ends_with('%')) part.remove_suffix(1);
+  const ParsedNumber n = ParseNumber(part);
+  if (!n.isNumber) return std::nullopt;
+  return static_cast<double>(n.value);
+}
+
+// "4.5,5.5", "4.5V,5.5 V", "-20,70°C", "1%,10%": two numbers in the
+// option's range, each read by `number`, the lower first. With `single`, one
+// number stands for both (and the two may come in either order).
+SpreadRange PairOf(const Arguments& arguments, std::string_view name, bool single,
+                   std::string_view example,
+                   std::optional<double> (*number)(std::string_view,
+                                                   const OptionSpec&) = PlainNumber) {
+  const OptionSpec& spec = OptionNamed(name);
+  const std::string text = *arguments.Value(name);
+  const std::string wrong = "--" + std::string(name) + ": '" + text + "' should read " +
+                            std::string(spec.value) + " with each " + RangeText(spec) + " (e.g. " +
+                            std::string(example) + ")";
+  auto read = [&](std::string_view part) {
+    const std::optional<double> value = number(part, spec);
+    if (!value || !spec.range->Contains(*value)) throw UsageError{wrong};
+    return *value;
+  };
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) {
+    if (!single) throw UsageError{wrong};
+    const double both = read(text);
+    return {both, both};
+  }
+  const SpreadRange range{read(std::string_view(text).substr(0, comma)),
+                          read(std::string_view(text).substr(comma + 1))};
+  if (!single && range.low > range.high)
+    throw UsageError{"--" + std::string(name) + ": '" + text + "' gives the higher end first"};
+  return range;
+}
+
+// A whole number from `low` to `high`, written out in full.
+template <typename Whole>
+Whole WholeOf(std::string_view name, const std::string& text, Whole low, Whole high) {
+  Whole n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size() || n < low || n > high)
+    throw UsageError{"--" + std::string(name) + ": '" + text + "' should be a whole number from " +
+                     std::to_string(low) + " to " + std::to_string(high)};
+  return n;
 }
 
 constexpr std::string_view kUsage =
@@ -254,32 +324,29 @@ constexpr ModeWord kModeWords[] = {{"1", 1}, {"astable1", 1}, {"2", 2}, {"astabl
 
 }  // namespace
 
-std::span<const OptionSpec> Options() { return OptionList(); }
-std::span<const CommandSpec> Commands() { return CommandList(); }
-
 const CommandSpec* FindCommand(std::string_view name) {
-  for (const CommandSpec& c : CommandList())
+  for (const CommandSpec& c : Commands())
     if (c.name == name) return &c;
   return nullptr;
 }
 
 std::vector<std::string_view> FlagOptions() {
   std::vector<std::string_view> names;
-  for (const OptionSpec& o : OptionList())
+  for (const OptionSpec& o : Options())
     if (o.flag) names.push_back(o.name);
   return names;
 }
 
 std::vector<std::string_view> AllowedOptions(Scope scope) {
   std::vector<std::string_view> names;
-  for (const OptionSpec& o : OptionList())
+  for (const OptionSpec& o : Options())
     if (o.scope & scope) names.push_back(o.name);
   return names;
 }
 
 std::string OptionFor(Field field) {
   if (field == Field::Freq) return "--freq (or --period)";
-  for (const OptionSpec& o : OptionList())
+  for (const OptionSpec& o : Options())
     if (o.field == field) return "--" + std::string(o.name);
   return "";
 }
@@ -287,10 +354,10 @@ std::string OptionFor(Field field) {
 std::string_view UsageText() { return kUsage; }
 
 const OptionSpec& FieldOption(Field field, int unitIndex) {
-  for (const OptionSpec& o : OptionList())
+  for (const OptionSpec& o : Options())
     if (o.field == field && (field != Field::Freq || (unitIndex == 3) == (o.name == "period")))
       return o;
-  return OptionList().front();
+  return Options().front();
 }
 
 std::string UnitOf(Field field, int unitIndex) {
@@ -299,8 +366,8 @@ std::string UnitOf(Field field, int unitIndex) {
 
 const OptionSpec& QueryOption(QueryField field, const Arguments& arguments) {
   if (field == QueryField::CapacitorTolerance) field = QueryField::ResistorTolerance;
-  const OptionSpec* found = &OptionList().front();
-  for (const OptionSpec& o : OptionList())
+  const OptionSpec* found = &Options().front();
+  for (const OptionSpec& o : Options())
     if (o.query == field && (found->query != field || arguments.Has(o.name))) found = &o;
   return *found;
 }
@@ -349,31 +416,13 @@ int CountOf(const Arguments& arguments, std::string_view name, int high) {
     low = static_cast<int>(spec.range->low);
     high = static_cast<int>(spec.range->high);
   }
-  int count = 0;
-  const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), count);
-  if (error != std::errc() || end != value->data() + value->size() || count < low || count > high)
-    throw UsageError{"--" + std::string(name) + ": '" + *value +
-                     "' should be a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high)};
-  return count;
+  return WholeOf(name, *value, low, high);
 }
 
 std::optional<Tolerances> TolerancesOf(const Arguments& arguments) {
-  const std::optional<std::string> text = arguments.Value("tolerance");
-  if (!text) return std::nullopt;
-  const OptionSpec& spec = OptionNamed("tolerance");
-  auto percent = [&](std::string_view part) {
-    if (part.ends_with('%')) part.remove_suffix(1);
-    const ParsedNumber n = ParseNumber(part);
-    if (!n.isNumber || !spec.range->Contains(static_cast<double>(n.value)))
-      throw UsageError{"--tolerance: '" + *text + "' should read R%,C% with each " +
-                       RangeText(spec) + " (e.g. 1%,10%)"};
-    return static_cast<double>(n.value) / 100;
-  };
-  const size_t comma = text->find(',');
-  if (comma == std::string::npos) return Tolerances{percent(*text), percent(*text)};
-  return Tolerances{percent(std::string_view(*text).substr(0, comma)),
-                    percent(std::string_view(*text).substr(comma + 1))};
+  if (!arguments.Has("tolerance")) return std::nullopt;
+  const SpreadRange percent = PairOf(arguments, "tolerance", true, "1%,10%", PercentNumber);
+  return Tolerances{percent.low / 100, percent.high / 100};
 }
 
 std::optional<BuildParts> BuildPartsOf(const Arguments& arguments, int mode) {
@@ -405,56 +454,9 @@ std::optional<BuildParts> BuildPartsOf(const Arguments& arguments, int mode) {
   return parts;
 }
 
-namespace {
-
-// "4.5,5.5", "4.5V,5.5 V", "-20,70°C": two numbers in the option's range,
-// the lower first, each with the option's unit optional. With `single`, one
-// number stands for both.
-SpreadRange PairOf(const Arguments& arguments, std::string_view name, bool single,
-                   std::string_view example) {
-  const OptionSpec& spec = OptionNamed(name);
-  const std::string text = *arguments.Value(name);
-  const std::string wrong = "--" + std::string(name) + ": '" + text + "' should read " +
-                            std::string(spec.value) + " with each " + RangeText(spec) + " (e.g. " +
-                            std::string(example) + ")";
-  auto read = [&](std::string_view part) {
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    std::vector<std::string_view> units{spec.unit};
-    if (spec.unit == "°C") units.push_back("C");
-    if (spec.unit == "V") units.push_back("v");
-    if (spec.unit == "ppm/°C") units.push_back("ppm");
-    for (std::string_view unit : units)
-      if (part.size() > unit.size() && part.ends_with(unit)) {
-        part.remove_suffix(unit.size());
-        break;
-      }
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || error != std::errc() || end != part.data() + part.size() ||
-        !spec.range->Contains(value))
-      throw UsageError{wrong};
-    return value;
-  };
-  const size_t comma = text.find(',');
-  if (comma == std::string::npos) {
-    if (!single) throw UsageError{wrong};
-    const double both = read(text);
-    return {both, both};
-  }
-  const SpreadRange range{read(std::string_view(text).substr(0, comma)),
-                          read(std::string_view(text).substr(comma + 1))};
-  if (!single && range.low > range.high)
-    throw UsageError{"--" + std::string(name) + ": '" + text + "' gives the higher end first"};
-  return range;
-}
-
-}  // namespace
-
 std::optional<SpreadRequest> SpreadRequestOf(const Arguments& arguments, int mode) {
   bool asked = false;
-  for (const OptionSpec& o : OptionList()) asked = asked || (o.batch && arguments.Has(o.name));
+  for (const OptionSpec& o : Options()) asked = asked || (o.batch && arguments.Has(o.name));
   if (!asked) return std::nullopt;
   SpreadRequest q;
   q.mode = mode;
@@ -480,14 +482,10 @@ std::optional<SpreadRequest> SpreadRequestOf(const Arguments& arguments, int mod
       throw UsageError{"--tempco: give the temperature range with --temp"};
   }
   q.samples = CountOf(arguments, "samples");
-  if (const std::optional<std::string> seed = arguments.Value("seed")) {
-    const auto [end, error] = std::from_chars(seed->data(), seed->data() + seed->size(), q.seed);
-    if (seed->empty() || error != std::errc() || end != seed->data() + seed->size())
-      throw UsageError{"--seed: '" + *seed + "' should be a whole number from 0 to " +
-                       std::to_string(std::numeric_limits<std::uint64_t>::max())};
-  } else {
+  if (const std::optional<std::string> seed = arguments.Value("seed"))
+    q.seed = WholeOf<std::uint64_t>("seed", *seed, 0, std::numeric_limits<std::uint64_t>::max());
+  else
     q.seed = static_cast<std::uint64_t>(std::get<double>(OptionNamed("seed").fallback));
-  }
   if (const std::optional<std::string> shape = arguments.Value("distribution")) {
     if (*shape == "normal")
       q.shape = SpreadShape::Normal;
@@ -522,7 +520,7 @@ std::string HelpText() {
             circuits[mode - 1] + "\n";
   text += "  (also astable1, astable2, mono)\n\nCommands:\n";
   text += "  " + Pad("COMMAND", 9) + Pad("solves", 29) + Pad("modes", 10) + "reads\n";
-  for (const CommandSpec& c : CommandList()) {
+  for (const CommandSpec& c : Commands()) {
     std::string modes;
     for (int m = 1; m <= 4; ++m)
       if (ModeOffers(m, c.button)) modes += std::to_string(m) + " ";

@@ -20,7 +20,7 @@
 // defaults and ranges the readers apply are all taken from it.
 
 // Where an option may be given: with the six commands, with 'design', or both.
-enum Scope : unsigned { kCommands = 1u << 0, kDesign = 1u << 1 };
+enum Scope : unsigned { kCommands = 1u << 0, kDesign = 1u << 1, kBoth = kCommands | kDesign };
 
 struct OptionSpec {
   std::string_view name;   // without the leading "--"

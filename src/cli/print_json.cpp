@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/answer.h"
@@ -9,60 +10,90 @@
 
 namespace {
 
-std::string StatusKey(AsBuiltStatus status) {
-  switch (status) {
-    case AsBuiltStatus::Oscillates:
-      return "works";
-    case AsBuiltStatus::ChargeStalls:
-      return "charge_stalls";
-    case AsBuiltStatus::DischargeStalls:
-      return "discharge_stalls";
-    case AsBuiltStatus::HoldTooHigh:
-      return "hold_too_high";
-    case AsBuiltStatus::Impractical:
-      return "impractical";
-    case AsBuiltStatus::NotConverged:
-      return "not_converged";
-    case AsBuiltStatus::InvalidParts:
-      break;
-  }
-  return "invalid";
+// The names of the library's kinds in JSON: stable words for scripts.
+template <typename Kind>
+using Keys = std::pair<Kind, const char*>;
+
+constexpr Keys<AsBuiltStatus> kStatusKeys[] = {{AsBuiltStatus::Oscillates, "works"},
+                                               {AsBuiltStatus::ChargeStalls, "charge_stalls"},
+                                               {AsBuiltStatus::DischargeStalls, "discharge_stalls"},
+                                               {AsBuiltStatus::HoldTooHigh, "hold_too_high"},
+                                               {AsBuiltStatus::Impractical, "impractical"},
+                                               {AsBuiltStatus::NotConverged, "not_converged"},
+                                               {AsBuiltStatus::InvalidParts, "invalid"}};
+
+constexpr Keys<SpreadCause> kCauseKeys[] = {{SpreadCause::Resistors, "resistors"},
+                                            {SpreadCause::Capacitor, "capacitor"},
+                                            {SpreadCause::TimerChip, "timer_chip"},
+                                            {SpreadCause::Supply, "supply"},
+                                            {SpreadCause::Temperature, "temperature"}};
+
+constexpr Keys<SpreadNoteKind> kNoteKeys[] = {
+    {SpreadNoteKind::TimerErrorTypicalOnly, "timer_error_typical_only"},
+    {SpreadNoteKind::TimerErrorMaximumOnly, "timer_error_maximum_only"},
+    {SpreadNoteKind::TimerErrorNone, "timer_error_none"},
+    {SpreadNoteKind::TimerErrorUser, "timer_error_user"},
+    {SpreadNoteKind::TimerDriftTypicalOnly, "timer_drift_typical_only"},
+    {SpreadNoteKind::TimerDriftNone, "timer_drift_none"},
+    {SpreadNoteKind::TimerDriftUser, "timer_drift_user"},
+    {SpreadNoteKind::SupplyThroughModel, "supply_through_model"},
+    {SpreadNoteKind::MayStop, "may_stop"},
+    {SpreadNoteKind::SamplesFailed, "samples_failed"},
+    {SpreadNoteKind::Surrogate, "surrogate"}};
+
+template <typename Kind, size_t N>
+std::string KeyOf(const Keys<Kind> (&keys)[N], Kind kind) {
+  for (const auto& [k, key] : keys)
+    if (k == kind) return JsonString(key);
+  return "null";
 }
 
-std::string PartsJson(const BuildParts& parts, int mode) {
+// {"text": …, "unit": …, "value": …}: a figure as a field shows it.
+JsonObject Shown(const std::string& text, const std::string& unit, const std::string& value) {
+  return JsonObject()
+      .Add("text", JsonString(text))
+      .Add("unit", JsonString(unit))
+      .Add("value", value);
+}
+
+JsonObject MinMax(double min, double max) {
+  return JsonObject().Add("min", JsonNumber(min)).Add("max", JsonNumber(max));
+}
+
+JsonObject ForParts(double resistors, double capacitor) {
+  return JsonObject()
+      .Add("resistors", JsonNumber(resistors))
+      .Add("capacitor", JsonNumber(capacitor));
+}
+
+JsonObject PartsJson(const BuildParts& parts, int mode) {
   JsonObject json;
   json.Add("vcc", JsonNumber(parts.vcc)).Add("timer", JsonString(parts.timer.name));
   if (mode == 2) json.Add("diode", JsonString(parts.diode.name));
-  return json.Text();
+  return json;
 }
 
 // A figure as the window shows it, with the number it stands for: the
 // frequency and the period as the 32-bit figures they are.
-std::string ShownJson(ResultKind kind, double value) {
+JsonObject ShownJson(ResultKind kind, double value) {
   const Result<Presentation> shown = Present(kind, value);
   const bool plain = kind == ResultKind::Plain;
-  return JsonObject()
-      .Add("text", JsonString(shown.ok() ? shown.value.text : ""))
-      .Add("unit", JsonString(plain ? "%" : UnitOf(Field::Freq, shown.value.index)))
-      .Add("value", plain ? JsonNumber(value) : JsonNumber(static_cast<float>(value)))
-      .Text();
+  return Shown(shown.ok() ? shown.value.text : "",
+               plain ? "%" : UnitOf(Field::Freq, shown.value.index),
+               plain ? JsonNumber(value) : JsonNumber(static_cast<float>(value)));
 }
 
-std::string PartJson(const StandardPart& part, Field field) {
-  return JsonObject()
-      .Add("text", JsonString(part.text))
-      .Add("unit", JsonString(UnitOf(field, part.unitIndex)))
-      .Add("value", JsonNumber(part.value))
-      .Text();
+JsonObject PartJson(const StandardPart& part, Field field) {
+  return Shown(part.text, UnitOf(field, part.unitIndex), JsonNumber(part.value));
 }
 
-std::string AsBuiltJson(int mode, const AsBuiltReport& a) {
+JsonObject AsBuiltJson(int mode, const AsBuiltReport& a) {
   const AsBuiltFigures& r = a.real;
   JsonObject json;
   json.Add("parts", PartsJson(a.parts, mode))
-      .Add("status", JsonString(StatusKey(r.status)))
-      .Add("works", r.Works() ? "true" : "false");
-  if (!r.Works()) return json.Add("message", JsonString(StatusText(r.status, mode))).Text();
+      .Add("status", KeyOf(kStatusKeys, r.status))
+      .Add("works", JsonBool(r.Works()));
+  if (!r.Works()) return json.Add("message", JsonString(StatusText(r.status, mode)));
   auto figures = [mode](JsonObject& o, const AsBuiltFigures& f) -> JsonObject& {
     if (mode == 3) return o.Add("period", JsonNumber(f.period));
     return o.Add("freq", JsonNumber(f.frequency))
@@ -75,21 +106,18 @@ std::string AsBuiltJson(int mode, const AsBuiltReport& a) {
   return figures(json, r)
       .Add("capacitor_low", JsonNumber(r.startVoltage))
       .Add("capacitor_high", JsonNumber(r.peakVoltage))
-      .Add("ideal", figures(ideal, a.ideal).Text())
-      .Text();
+      .Add("ideal", figures(ideal, a.ideal));
 }
 
-std::string NearestJson(int mode, const NearestReport& n) {
+JsonObject NearestJson(int mode, const NearestReport& n) {
   JsonObject json;
   json.Add("series", JsonString(SeriesName(n.series)));
   for (const NearestGroup& group : n.groups) {
     std::vector<std::string> picks;
     for (const NearestPick& pick : group.picks) {
-      JsonObject entry;
-      entry.Add("text", JsonString(pick.part.text))
-          .Add("unit", JsonString(UnitOf(group.field, pick.part.unitIndex)))
-          .Add("value", JsonNumber(static_cast<double>(pick.part.value)))
-          .Add("side", JsonString(pick.side));
+      JsonObject entry = Shown(pick.part.text, UnitOf(group.field, pick.part.unitIndex),
+                               JsonNumber(static_cast<double>(pick.part.value)));
+      entry.Add("side", JsonString(pick.side));
       if (!pick.figures)
         entry.Add(mode == 3 ? "period" : "freq", "null");
       else if (mode == 3)
@@ -101,16 +129,13 @@ std::string NearestJson(int mode, const NearestReport& n) {
     }
     json.Add(FieldOption(group.field, 0).name, JsonArray(picks));
   }
-  return json.Text();
+  return json;
 }
 
 JsonObject SpreadJson(int mode, const SpreadReport& r) {
   const ToleranceSpread& s = r.spread;
-  JsonObject json;
-  json.Add("resistors", JsonNumber(r.tolerances.resistor))
-      .Add("capacitor", JsonNumber(r.tolerances.capacitor))
-      .Add("corners", JsonNumber(static_cast<double>(s.corners)))
-      .Add("failing", JsonNumber(static_cast<double>(s.failing)));
+  JsonObject json = ForParts(r.tolerances.resistor, r.tolerances.capacitor);
+  json.Add("corners", JsonNumber(s.corners)).Add("failing", JsonNumber(s.failing));
   if (s.failing == s.corners) return json;
   // Without a lower bound the minima are null.
   const std::string name = mode == 3 ? "period" : "freq";
@@ -120,50 +145,6 @@ JsonObject SpreadJson(int mode, const SpreadReport& r) {
     json.Add("duty_min", s.MayStop() ? "null" : JsonNumber(s.dutyMin))
         .Add("duty_max", JsonNumber(s.dutyMax));
   return json;
-}
-
-const char* CauseKey(SpreadCause cause) {
-  switch (cause) {
-    case SpreadCause::Resistors:
-      return "resistors";
-    case SpreadCause::Capacitor:
-      return "capacitor";
-    case SpreadCause::TimerChip:
-      return "timer_chip";
-    case SpreadCause::Supply:
-      return "supply";
-    case SpreadCause::Temperature:
-      break;
-  }
-  return "temperature";
-}
-
-const char* NoteKey(SpreadNoteKind kind) {
-  switch (kind) {
-    case SpreadNoteKind::TimerErrorTypicalOnly:
-      return "timer_error_typical_only";
-    case SpreadNoteKind::TimerErrorMaximumOnly:
-      return "timer_error_maximum_only";
-    case SpreadNoteKind::TimerErrorNone:
-      return "timer_error_none";
-    case SpreadNoteKind::TimerErrorUser:
-      return "timer_error_user";
-    case SpreadNoteKind::TimerDriftTypicalOnly:
-      return "timer_drift_typical_only";
-    case SpreadNoteKind::TimerDriftNone:
-      return "timer_drift_none";
-    case SpreadNoteKind::TimerDriftUser:
-      return "timer_drift_user";
-    case SpreadNoteKind::SupplyThroughModel:
-      return "supply_through_model";
-    case SpreadNoteKind::MayStop:
-      return "may_stop";
-    case SpreadNoteKind::SamplesFailed:
-      return "samples_failed";
-    case SpreadNoteKind::Surrogate:
-      break;
-  }
-  return "surrogate";
 }
 
 std::string RangeJson(const std::optional<SpreadRange>& range) {
@@ -176,22 +157,20 @@ std::string RangeJson(const std::optional<SpreadRange>& range) {
 
 // A figure's worst case and batch; a bound that means nothing (a board may
 // stop) is null.
-std::string FigureJson(const FigureSpread& f, bool openLow, bool openHigh) {
+JsonObject FigureJson(const FigureSpread& f) {
   std::vector<std::string> counts;
-  for (int n : f.histogram.counts) counts.push_back(JsonNumber(static_cast<double>(n)));
+  for (int n : f.histogram.counts) counts.push_back(JsonNumber(n));
   return JsonObject()
       .Add("nominal", JsonNumber(f.nominal))
-      .Add("min", openLow ? "null" : JsonNumber(f.min))
-      .Add("max", openHigh ? "null" : JsonNumber(f.max))
+      .Add("min", f.openLow ? "null" : JsonNumber(f.min))
+      .Add("max", f.openHigh ? "null" : JsonNumber(f.max))
       .Add("p01", JsonNumber(f.p01))
       .Add("p50", JsonNumber(f.p50))
       .Add("p99", JsonNumber(f.p99))
       .Add("histogram", JsonObject()
                             .Add("low", JsonNumber(f.histogram.low))
                             .Add("high", JsonNumber(f.histogram.high))
-                            .Add("counts", JsonArray(counts))
-                            .Text())
-      .Text();
+                            .Add("counts", JsonArray(counts)));
 }
 
 JsonObject BatchJson(int mode, const BatchSpreadReport& b) {
@@ -199,48 +178,35 @@ JsonObject BatchJson(int mode, const BatchSpreadReport& b) {
   const SpreadResult& r = b.result;
   const std::string timing = mode == 3 ? "period" : "freq";
   JsonObject json;
-  json.Add("samples", JsonNumber(static_cast<double>(r.samples)))
-      .Add("failing", JsonNumber(static_cast<double>(r.failing)))
+  json.Add("samples", JsonNumber(r.samples))
+      .Add("failing", JsonNumber(r.failing))
       .Add("seed", std::to_string(q.seed))
       .Add("distribution", JsonString(q.shape == SpreadShape::Normal ? "normal" : "uniform"))
       .Add("timer_figures",
            JsonString(q.basis == TimerFigureBasis::Typical ? "typical" : "maximum"))
-      .Add("tolerances", JsonObject()
-                             .Add("resistors", JsonNumber(q.resistorTolerance))
-                             .Add("capacitor", JsonNumber(q.capacitorTolerance))
-                             .Text())
+      .Add("tolerances", ForParts(q.resistorTolerance, q.capacitorTolerance))
       .Add("parts", PartsJson(q.parts, mode))
       .Add("supply", RangeJson(q.supply))
       .Add("temperature", RangeJson(q.temperature))
-      .Add("tempco", JsonObject()
-                         .Add("resistors", JsonNumber(q.resistorTempco))
-                         .Add("capacitor", JsonNumber(q.capacitorTempco))
-                         .Text())
+      .Add("tempco", ForParts(q.resistorTempco, q.capacitorTempco))
       .Add("timer_error", JsonNumber(r.timerError))
       .Add("timer_drift", JsonNumber(r.timerDrift))
-      .Add("may_stop", r.mayStop ? "true" : "false")
-      .Add("surrogate", r.surrogate ? "true" : "false")
-      .Add(timing, FigureJson(r.timing, r.mayStop && mode != 3, r.mayStop && mode == 3));
-  if (mode != 3) json.Add("duty", FigureJson(r.duty, r.mayStop, false));
+      .Add("may_stop", JsonBool(r.mayStop))
+      .Add("surrogate", JsonBool(r.surrogate))
+      .Add(timing, FigureJson(r.timing));
+  if (mode != 3) json.Add("duty", FigureJson(r.duty));
   std::vector<std::string> budget, notes;
   for (const BudgetLine& line : r.budget) {
     JsonObject entry;
-    entry.Add("cause", JsonString(CauseKey(line.cause)))
-        .Add("present", line.present ? "true" : "false")
-        .Add(timing, JsonObject()
-                         .Add("min", JsonNumber(line.timingMin))
-                         .Add("max", JsonNumber(line.timingMax))
-                         .Text());
-    if (mode != 3)
-      entry.Add("duty", JsonObject()
-                            .Add("min", JsonNumber(line.dutyMin))
-                            .Add("max", JsonNumber(line.dutyMax))
-                            .Text());
+    entry.Add("cause", KeyOf(kCauseKeys, line.cause))
+        .Add("present", JsonBool(line.present))
+        .Add(timing, MinMax(line.timingMin, line.timingMax));
+    if (mode != 3) entry.Add("duty", MinMax(line.dutyMin, line.dutyMax));
     budget.push_back(entry.Text());
   }
   for (const SpreadNote& note : r.notes)
     notes.push_back(JsonObject()
-                        .Add("kind", JsonString(NoteKey(note.kind)))
+                        .Add("kind", KeyOf(kNoteKeys, note.kind))
                         .Add("text", JsonString(SpreadNoteText(note)))
                         .Add("value", JsonNumber(note.value))
                         .Text());
@@ -252,7 +218,7 @@ std::string RowJson(int mode, const DesignAnswer& a, const DesignRowFigures& x) 
   const ResultKind kind = mode == 3 ? ResultKind::Period : ResultKind::Frequency;
   const std::string key = mode == 3 ? "period" : "freq";
   JsonObject r;
-  r.Add("rank", JsonNumber(static_cast<double>(x.rank))).Add("ra", PartJson(x.ra, Field::Ra));
+  r.Add("rank", JsonNumber(x.rank)).Add("ra", PartJson(x.ra, Field::Ra));
   if (mode != 3) r.Add("rb", PartJson(x.rb, Field::Rb));
   r.Add("c", PartJson(x.c, Field::C)).Add(key, ShownJson(kind, f.timing));
   if (mode != 3)
@@ -265,10 +231,10 @@ std::string RowJson(int mode, const DesignAnswer& a, const DesignRowFigures& x) 
   r.Add("worst_error", JsonNumber(f.worst));
   if (x.asBuilt) {
     JsonObject ideal;
-    ideal.Add(key, x.ideal.works ? ShownJson(kind, x.ideal.timing) : "null");
+    ideal.Add(key, x.ideal.works ? ShownJson(kind, x.ideal.timing).Text() : "null");
     if (mode != 3)
-      ideal.Add("duty", x.ideal.works ? ShownJson(ResultKind::Plain, x.ideal.duty) : "null");
-    r.Add("ideal", ideal.Text());
+      ideal.Add("duty", x.ideal.works ? ShownJson(ResultKind::Plain, x.ideal.duty).Text() : "null");
+    r.Add("ideal", ideal);
   }
   return r.Text();
 }
@@ -295,12 +261,18 @@ void AddDesign(const Answer& answer, JsonObject& json) {
   JsonObject target;
   target.Add(a.mode == 3 ? "period" : "freq", JsonNumber(a.targetTiming));
   if (a.targetDuty) target.Add("duty", JsonNumber(*a.targetDuty));
-  json.Add("target", target.Text());
+  json.Add("target", target);
   if (d.asBuilt) json.Add("as_built", PartsJson(*d.asBuilt, a.mode));
   if (a.rows.empty()) return;
   std::vector<std::string> rows;
   for (const DesignRowFigures& x : a.rows) rows.push_back(RowJson(a.mode, a, x));
   json.Add("results", JsonArray(rows)).Add("warnings", WarningsJson(answer.warnings));
+}
+
+// The spread of the circuit; of a design, with the rank it describes.
+JsonObject Ranked(JsonObject spread, int pick) {
+  if (pick) spread.Add("rank", JsonNumber(pick));
+  return spread;
 }
 
 }  // namespace
@@ -309,7 +281,7 @@ std::string JsonOf(const Answer& a) {
   JsonObject json;
   if (a.help) json.Add("help", JsonString(*a.help));
   if (a.version) json.Add("version", JsonString(*a.version));
-  if (a.mode) json.Add("mode", JsonNumber(static_cast<double>(a.mode)));
+  if (a.mode) json.Add("mode", JsonNumber(a.mode));
   if (!a.command.empty()) json.Add("command", JsonString(a.command));
   if (a.design) AddDesign(a, json);
   if (a.results) {
@@ -317,40 +289,30 @@ std::string JsonOf(const Answer& a) {
     for (const WrittenField& f : *a.results) {
       JsonObject entry;
       entry.Add("text", JsonString(f.text)).Add("unit", JsonString(UnitOf(f.field, f.unitIndex)));
-      if (f.unitIndex >= 0) entry.Add("index", JsonNumber(static_cast<double>(f.unitIndex)));
-      results.Add(FieldOption(f.field, f.unitIndex).name,
-                  entry.Add("value", JsonNumber(f.value)).Text());
+      if (f.unitIndex >= 0) entry.Add("index", JsonNumber(f.unitIndex));
+      results.Add(FieldOption(f.field, f.unitIndex).name, entry.Add("value", JsonNumber(f.value)));
     }
-    json.Add("results", results.Text());
+    json.Add("results", results);
   }
+  auto plain = [](double value) {
+    return JsonString(Present(ResultKind::Plain, value).value.text);
+  };
   if (a.ratio)
     json.Add("message", JsonString(a.ratio->message))
-        .Add("rb_over_ra",
-             JsonString(Present(ResultKind::Plain, a.ratio->ratio.rbOverRa).value.text))
-        .Add("ra_over_rb",
-             JsonString(Present(ResultKind::Plain, a.ratio->ratio.raOverRb).value.text));
+        .Add("rb_over_ra", plain(a.ratio->ratio.rbOverRa))
+        .Add("ra_over_rb", plain(a.ratio->ratio.raOverRb));
   if (const std::optional<PhaseTimes>& t = a.timing)
     json.Add("timing", JsonObject()
                            .Add("t_high", JsonNumber(t->high))
                            .Add("t_low", JsonNumber(t->low))
-                           .Add("period", JsonNumber(t->Period()))
-                           .Text());
+                           .Add("period", JsonNumber(t->Period())));
   if (a.asBuilt) json.Add("as_built", AsBuiltJson(a.mode, *a.asBuilt));
   if (!a.design && !a.warnings.empty()) json.Add("warnings", WarningsJson(a.warnings));
   if (a.nearest) json.Add("nearest", NearestJson(a.mode, *a.nearest));
-  if (a.tolerance) {
-    JsonObject spread = SpreadJson(a.mode, *a.tolerance);
-    if (a.pick) spread.Add("rank", JsonNumber(static_cast<double>(a.pick)));
-    json.Add("tolerance", spread.Text());
-  }
-  if (a.spread) {
-    JsonObject spread = BatchJson(a.mode, *a.spread);
-    if (a.pick) spread.Add("rank", JsonNumber(static_cast<double>(a.pick)));
-    json.Add("spread", spread.Text());
-  }
+  if (a.tolerance) json.Add("tolerance", Ranked(SpreadJson(a.mode, *a.tolerance), a.pick));
+  if (a.spread) json.Add("spread", Ranked(BatchJson(a.mode, *a.spread), a.pick));
   if (a.svg) json.Add("svg", JsonString(*a.svg));
   if (a.failure)
-    json.Add("error", JsonString(a.failure->message))
-        .Add("status", JsonNumber(static_cast<double>(a.failure->status)));
+    json.Add("error", JsonString(a.failure->message)).Add("status", JsonNumber(a.failure->status));
   return json.Text();
 }

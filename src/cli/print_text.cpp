@@ -12,11 +12,10 @@
 namespace {
 
 // "  f = 1.016 KHz  (ideal 1.312 KHz, -22.5 %)"
-std::string Beside(const char* name, const std::string& real, const std::string& ideal,
-                   double realValue, double idealValue) {
-  std::string text = std::string("  ") + name + " = " + real + "  (ideal " + ideal;
-  if (idealValue != 0 && std::isfinite(realValue / idealValue))
-    text += ", " + ErrorText((realValue - idealValue) / idealValue);
+template <typename Shown>
+std::string Beside(const char* name, double real, double ideal, Shown shown) {
+  std::string text = std::string("  ") + name + " = " + shown(real) + "  (ideal " + shown(ideal);
+  if (ideal != 0 && std::isfinite(real / ideal)) text += ", " + ErrorText((real - ideal) / ideal);
   return text + ")\n";
 }
 
@@ -26,19 +25,18 @@ std::string AsBuiltText(int mode, const AsBuiltReport& a) {
   const AsBuiltFigures& i = a.ideal;
   if (!r.Works()) return head + ": " + StatusText(r.status, mode) + "\n";
   std::string text = head + ":\n";
+  auto timing = [mode](double v) { return TimingText(mode, v); };
   if (mode == 3) {
-    text += Beside("T", ShownText(ResultKind::Period, r.period),
-                   ShownText(ResultKind::Period, i.period), r.period, i.period);
+    text += Beside("T", r.period, i.period, timing);
     return text + "  capacitor from " + VoltsText(r.startVoltage) + " to the threshold " +
            VoltsText(r.thresholdVoltage) + "\n";
   }
-  text += Beside("f", ShownText(ResultKind::Frequency, r.frequency),
-                 ShownText(ResultKind::Frequency, i.frequency), r.frequency, i.frequency);
+  text += Beside("f", r.frequency, i.frequency, timing);
   text += "  duty = " + ShownText(ResultKind::Plain, r.duty) + "  (ideal " +
           ShownText(ResultKind::Plain, i.duty) + ")\n";
-  text += Beside("t_high", TimeText(r.high), TimeText(i.high), r.high, i.high);
-  text += Beside("t_low", TimeText(r.low), TimeText(i.low), r.low, i.low);
-  text += Beside("period", TimeText(r.period), TimeText(i.period), r.period, i.period);
+  text += Beside("t_high", r.high, i.high, TimeText);
+  text += Beside("t_low", r.low, i.low, TimeText);
+  text += Beside("period", r.period, i.period, TimeText);
   return text + "  capacitor " + VoltsText(r.startVoltage) + " … " + VoltsText(r.peakVoltage) +
          " (trip levels " + VoltsText(r.triggerVoltage) + " and " + VoltsText(r.thresholdVoltage) +
          ")\n";
@@ -58,9 +56,7 @@ std::string NearestText(int mode, const NearestReport& n) {
       rows.push_back({std::string(FieldOption(group.field, 0).label),
                       pick.part.text + " " + UnitOf(group.field, pick.part.unitIndex), pick.side,
                       FiguresText(mode, pick.figures)});
-  std::string table = Table(rows);
-  for (size_t at = 0; at < table.size(); at = table.find('\n', at) + 1) table.insert(at, "  ");
-  return "nearest " + std::string(SeriesName(n.series)) + " values:\n" + table;
+  return "nearest " + std::string(SeriesName(n.series)) + " values:\n" + Table(rows, 2);
 }
 
 std::string SpreadText(int mode, const SpreadReport& r) {
@@ -119,23 +115,18 @@ std::string BatchText(int mode, const BatchSpreadReport& b) {
       {"", "nominal", "worst min", "worst max", "p1", "p50", "p99"}};
   // The frequency beside its nominal in percent; the duty ratio in its own
   // percent already.
-  auto figure = [&](const std::string& name, const FigureSpread& f, auto shown, bool openLow,
-                    bool openHigh, bool relative) {
-    rows.push_back({name, shown(f.nominal), openLow ? "open" : shown(f.min),
-                    openHigh ? "unbounded" : shown(f.max), shown(f.p01), shown(f.p50),
+  auto figure = [&](const std::string& name, const FigureSpread& f, auto shown, bool relative) {
+    rows.push_back({name, shown(f.nominal), f.openLow ? "open" : shown(f.min),
+                    f.openHigh ? "unbounded" : shown(f.max), shown(f.p01), shown(f.p50),
                     shown(f.p99)});
+    auto off = [&f](double v) { return ErrorText((v - f.nominal) / f.nominal); };
     if (relative && f.nominal != 0)
-      rows.push_back({"", "", openLow ? "" : ErrorText((f.min - f.nominal) / f.nominal),
-                      openHigh ? "" : ErrorText((f.max - f.nominal) / f.nominal),
-                      ErrorText((f.p01 - f.nominal) / f.nominal),
-                      ErrorText((f.p50 - f.nominal) / f.nominal),
-                      ErrorText((f.p99 - f.nominal) / f.nominal)});
+      rows.push_back({"", "", f.openLow ? "" : off(f.min), f.openHigh ? "" : off(f.max), off(f.p01),
+                      off(f.p50), off(f.p99)});
   };
-  figure(symbol, r.timing, timing, r.mayStop && mode != 3, r.mayStop && mode == 3, true);
-  if (mode != 3) figure("duty", r.duty, percent, r.mayStop, false, false);
-  std::string table = Table(rows);
-  for (size_t at = 0; at < table.size(); at = table.find('\n', at) + 1) table.insert(at, "  ");
-  text += table;
+  figure(symbol, r.timing, timing, true);
+  if (mode != 3) figure("duty", r.duty, percent, false);
+  text += Table(rows, 2);
 
   text += "  budget, each cause alone (worst case):\n";
   std::vector<std::vector<std::string>> budget{{"cause", symbol}};
@@ -155,9 +146,7 @@ std::string BatchText(int mode, const BatchSpreadReport& b) {
     }
     budget.push_back(row);
   }
-  table = Table(budget);
-  for (size_t at = 0; at < table.size(); at = table.find('\n', at) + 1) table.insert(at, "    ");
-  text += table;
+  text += Table(budget, 4);
   for (const SpreadNote& note : r.notes) text += "  note: " + SpreadNoteText(note) + "\n";
   return text;
 }
@@ -223,13 +212,12 @@ std::string TextOf(const Answer& a) {
             "\nperiod = " + TimeText(t->Period()) + "\n";
   if (a.asBuilt) text += AsBuiltText(a.mode, *a.asBuilt);
   if (a.nearest) text += NearestText(a.mode, *a.nearest);
-  const std::string pick = a.pick ? " of #" + std::to_string(a.pick) : "";
-  if (a.tolerance)
-    text += (a.pick ? "\n#" + std::to_string(a.pick) + " " : "") + SpreadText(a.mode, *a.tolerance);
-  if (a.spread)
-    text += (a.pick ? "\n#" + std::to_string(a.pick) + " " : "") + BatchText(a.mode, *a.spread);
+  const std::string rank = a.pick ? "\n#" + std::to_string(a.pick) + " " : "";
+  if (a.tolerance) text += rank + SpreadText(a.mode, *a.tolerance);
+  if (a.spread) text += rank + BatchText(a.mode, *a.spread);
   if (a.svg)
-    text += "timing diagram" + pick + (a.spread ? " and histogram" : "") + ": " + *a.svg + "\n";
+    text += "timing diagram" + (a.pick ? " of #" + std::to_string(a.pick) : "") +
+            (a.spread ? " and histogram" : "") + ": " + *a.svg + "\n";
   return text;
 }
 

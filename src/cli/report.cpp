@@ -1,20 +1,17 @@
 #include "cli/report.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
-#include "calc/number_syntax.h"
 #include "calc/timing.h"
 #include "cli/command_table.h"
 #include "cli/spread_svg.h"
 #include "cli/timing_svg.h"
 #include "design/circuit.h"
 #include "design/figure_text.h"
-#include "design/units.h"
 
 namespace {
 
@@ -40,57 +37,9 @@ std::string Caption(int mode, const CircuitParts& k, const std::optional<BuildPa
          " · duty = " + ShownText(ResultKind::Plain, duty);
 }
 
-}  // namespace
-
-std::string ModeLabel(int mode) {
-  return "mode " + std::to_string(mode) + " (" + std::string(ModeOf(mode).word) + ")";
-}
-
-double BaseValue(Field field, const std::string& text, int unitIndex) {
-  if (!ParseNumber(text).isNumber) return std::nan("");
-  const Quantity quantity = *FieldOption(field, unitIndex).quantity;
-  const std::string decimal = ShiftPoint(text, UnitExponent(quantity, unitIndex));
-  double value = 0;
-  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-  return value;
-}
-
-std::string VoltsText(double volts) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g V", volts);
-  return text;
-}
-
-std::string BuildPartsText(const BuildParts& parts, int mode) {
-  std::string text = "Vcc " + VoltsText(parts.vcc) + ", timer " + parts.timer.name;
-  if (mode == 2) text += ", diodes " + parts.diode.name;
-  return text;
-}
-
-Warning SupplyWarningOf(const SupplyWarning& supply) {
-  return {"supply_range", SupplyWarningText(supply), supply};
-}
-
-SpreadReport SpreadOf(int mode, const CircuitParts& k, const Tolerances& t) {
-  const Result<float> nominal = SolveFrequency(mode, k.ra, k.rb, k.c);
-  return {t, SpreadOverTolerances(mode, k.ra, k.rb, k.c, t.resistor, t.capacitor),
-          nominal.ok() ? nominal.value : std::nan("")};
-}
-
-BatchSpreadReport BatchSpreadOf(SpreadRequest request, const CircuitParts& k) {
-  request.ra = k.ra;
-  request.rb = request.mode == 3 ? 0 : k.rb;
-  request.c = k.c;
-  BatchSpreadReport report{request, EvaluateSpread(request)};
-  return report;
-}
-
-Failure SpreadFailure(const SpreadResult& result) {
-  if (result.status == SpreadStatus::NominalFails)
-    return Failure{1, "--spread: the circuit as built does not oscillate"};
-  return Failure{1, "--spread: " + result.error};
-}
-
+// Writes the timing diagram of a circuit (as built when parts are given),
+// with the batch's histogram beside it when a spread is given; the failure
+// when it cannot.
 std::optional<Failure> WriteDiagram(const std::string& path, int mode, const CircuitParts& k,
                                     const std::optional<BuildParts>& asBuilt,
                                     const SpreadResult* spread) {
@@ -113,6 +62,53 @@ std::optional<Failure> WriteDiagram(const std::string& path, int mode, const Cir
   return std::nullopt;
 }
 
+}  // namespace
+
+std::string ModeLabel(int mode) {
+  return "mode " + std::to_string(mode) + " (" + std::string(ModeOf(mode).word) + ")";
+}
+
+std::string VoltsText(double volts) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g V", volts);
+  return text;
+}
+
+std::string BuildPartsText(const BuildParts& parts, int mode) {
+  std::string text = "Vcc " + VoltsText(parts.vcc) + ", timer " + parts.timer.name;
+  if (mode == 2) text += ", diodes " + parts.diode.name;
+  return text;
+}
+
+Warning SupplyWarningOf(const SupplyWarning& supply) {
+  return {"supply_range", SupplyWarningText(supply), supply};
+}
+
+void AddSpreadAndDiagram(Answer& answer, const CircuitParts& k,
+                         const std::optional<SpreadRequest>& spread,
+                         const std::optional<std::string>& svg,
+                         const std::optional<BuildParts>& asBuilt) {
+  if (spread) {
+    SpreadRequest request = *spread;
+    request.ra = k.ra;
+    request.rb = request.mode == 3 ? 0 : k.rb;
+    request.c = k.c;
+    const SpreadResult& result = answer.spread.emplace(request, EvaluateSpread(request)).result;
+    if (result.status == SpreadStatus::NominalFails) {
+      answer.failure = Failure{1, "--spread: the circuit as built does not oscillate"};
+      return;
+    }
+    if (!result.ok()) {
+      answer.failure = Failure{1, "--spread: " + result.error};
+      return;
+    }
+  }
+  if (!svg) return;
+  answer.failure =
+      WriteDiagram(*svg, answer.mode, k, asBuilt, answer.spread ? &answer.spread->result : nullptr);
+  if (!answer.failure) answer.svg = svg;
+}
+
 size_t TextWidth(std::string_view text) {
   size_t n = 0;
   for (unsigned char c : text) n += (c & 0xC0) != 0x80;
@@ -132,7 +128,7 @@ std::string TerminalLines(std::string_view message) {
   return out;
 }
 
-std::string Table(const std::vector<std::vector<std::string>>& rows) {
+std::string Table(const std::vector<std::vector<std::string>>& rows, size_t indent) {
   std::vector<size_t> widths;
   for (const auto& row : rows)
     for (size_t i = 0; i < row.size(); ++i) {
@@ -141,6 +137,7 @@ std::string Table(const std::vector<std::vector<std::string>>& rows) {
     }
   std::string text;
   for (const auto& row : rows) {
+    text.append(indent, ' ');
     for (size_t i = 0; i < row.size(); ++i) {
       text += row[i];
       if (i + 1 < row.size()) text += std::string(widths[i] - TextWidth(row[i]) + 2, ' ');

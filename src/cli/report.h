@@ -13,11 +13,6 @@
 // "mode 1 (astable)" and the like, for messages.
 std::string ModeLabel(int mode);
 
-// The value of a field's text under its unit, in ohms, farads, hertz, seconds
-// (the "sec" unit) or percent, read from the decimal text itself so that
-// "68.7" nF is exactly 6.87e-08.
-double BaseValue(Field field, const std::string& text, int unitIndex);
-
 // "3.3 V"
 std::string VoltsText(double volts);
 
@@ -34,21 +29,14 @@ struct CircuitParts {
   std::string raText, rbText, cText;
 };
 
-// The spread of a circuit's figures over the tolerances.
-SpreadReport SpreadOf(int mode, const CircuitParts& k, const Tolerances& t);
-
-// The batch spread of a circuit: the request with the circuit's parts.
-BatchSpreadReport BatchSpreadOf(SpreadRequest request, const CircuitParts& k);
-
-// Why the library refused a batch spread, as a failure.
-Failure SpreadFailure(const SpreadResult& result);
-
-// Writes the timing diagram of a circuit (as built when parts are given),
-// with the batch's histogram beside it when a spread is given; the failure
-// when it cannot.
-std::optional<Failure> WriteDiagram(const std::string& path, int mode, const CircuitParts& k,
-                                    const std::optional<BuildParts>& asBuilt,
-                                    const SpreadResult* spread = nullptr);
+// The batch spread of a circuit and its timing diagram (as built when parts
+// are given, with the batch's histogram beside it), as far as asked, put into
+// the answer; a failure there when the library refuses the batch or the file
+// cannot be written.
+void AddSpreadAndDiagram(Answer& answer, const CircuitParts& k,
+                         const std::optional<SpreadRequest>& spread,
+                         const std::optional<std::string>& svg,
+                         const std::optional<BuildParts>& asBuilt);
 
 // Lines with CR LF or CR turned into plain line feeds, for a terminal.
 std::string TerminalLines(std::string_view message);
@@ -57,5 +45,5 @@ std::string TerminalLines(std::string_view message);
 size_t TextWidth(std::string_view text);
 
 // Rows as columns padded to their widest cell (counted in characters), two
-// spaces apart, each row ending in a line feed.
-std::string Table(const std::vector<std::vector<std::string>>& rows);
+// spaces apart, each row after `indent` spaces and ending in a line feed.
+std::string Table(const std::vector<std::vector<std::string>>& rows, size_t indent = 0);

@@ -1,17 +1,21 @@
 #include "cli/run_command.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "calc/number_syntax.h"
 #include "calc/timing.h"
 #include "cli/command_table.h"
 #include "cli/report.h"
 #include "commands/commands.h"
 #include "commands/plain_form.h"
 #include "design/circuit.h"
+#include "design/units.h"
 #include "entry/fields.h"
 #include "messages/message_dialog.h"
 
@@ -24,6 +28,26 @@ std::string Join(const std::vector<Field>& fields, const char* last) {
     text += OptionFor(fields[i]);
   }
   return text;
+}
+
+// The value of a field's text under its unit, in ohms, farads, hertz, seconds
+// (the "sec" unit) or percent, read from the decimal text itself so that
+// "68.7" nF is exactly 6.87e-08.
+double BaseValue(Field field, const std::string& text, int unitIndex) {
+  if (!ParseNumber(text).isNumber) return std::nan("");
+  const Quantity quantity = *FieldOption(field, unitIndex).quantity;
+  const std::string decimal = ShiftPoint(text, UnitExponent(quantity, unitIndex));
+  double value = 0;
+  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+  return value;
+}
+
+// The spread of a circuit's figures over the tolerances, against its
+// nominal frequency (mode 3: period).
+SpreadReport SpreadOf(int mode, const CircuitParts& k, const Tolerances& t) {
+  const Result<float> nominal = SolveFrequency(mode, k.ra, k.rb, k.c);
+  return {t, SpreadOverTolerances(mode, k.ra, k.rb, k.c, t.resistor, t.capacitor),
+          nominal.ok() ? nominal.value : std::nan("")};
 }
 
 // Takes the place of the message dialog while a command runs: the messages
@@ -236,17 +260,6 @@ Answer RunCommand(const Arguments& arguments) {
   // their worst case.
   if (request.tolerances && !request.spread)
     answer.tolerance = SpreadOf(mode, k, *request.tolerances);
-  if (request.spread) {
-    answer.spread = BatchSpreadOf(*request.spread, k);
-    if (!answer.spread->result.ok()) {
-      answer.failure = SpreadFailure(answer.spread->result);
-      return answer;
-    }
-  }
-  if (request.svg) {
-    answer.failure = WriteDiagram(*request.svg, mode, k, request.asBuilt,
-                                  answer.spread ? &answer.spread->result : nullptr);
-    if (!answer.failure) answer.svg = request.svg;
-  }
+  AddSpreadAndDiagram(answer, k, request.spread, request.svg, request.asBuilt);
   return answer;
 }

@@ -176,17 +176,6 @@ Answer RunDesign(const Arguments& arguments) {
   const CircuitParts k{
       chosen.ra.value,           chosen.rb.value,           chosen.c.value,
       PartText(chosen.ra, true), PartText(chosen.rb, true), PartText(chosen.c, false)};
-  if (spread) {
-    answer.spread = BatchSpreadOf(*spread, k);
-    if (!answer.spread->result.ok()) {
-      answer.failure = SpreadFailure(answer.spread->result);
-      return answer;
-    }
-  }
-  if (const std::optional<std::string> path = arguments.Value("svg")) {
-    answer.failure = WriteDiagram(*path, mode, k, query.asBuilt,
-                                  answer.spread ? &answer.spread->result : nullptr);
-    if (!answer.failure) answer.svg = path;
-  }
+  AddSpreadAndDiagram(answer, k, spread, arguments.Value("svg"), query.asBuilt);
   return answer;
 }

@@ -1059,6 +1059,8 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   }
   const Extremes worst = WorstCase(x, all);
   out.mayStop = worst.mayStop;
+  out.timing.openLow = out.duty.openLow = worst.mayStop && !mono;
+  out.timing.openHigh = worst.mayStop && mono;
   out.timing.min = worst.mayStop && !mono ? 0 : worst.timingMin;
   out.timing.max =
       worst.mayStop && mono ? std::numeric_limits<double>::infinity() : worst.timingMax;
@@ -1157,6 +1159,19 @@ const char* SpreadCauseName(SpreadCause cause) {
       return "temperature";
   }
   return "";
+}
+
+SpreadRange HistogramAxis(const FigureSpread& f) {
+  const SpreadHistogram& h = f.histogram;
+  SpreadRange axis{f.openLow || !std::isfinite(f.min) ? h.low : std::min(f.min, h.low),
+                   f.openHigh || !std::isfinite(f.max) ? h.high : std::max(f.max, h.high)};
+  if (!(axis.high > axis.low)) {
+    // Every board alike: a narrow band around the one value.
+    const double pad = std::max(std::fabs(axis.low) * 1e-3, 1e-12);
+    axis.low -= pad;
+    axis.high += pad;
+  }
+  return axis;
 }
 
 std::string SpreadNoteText(const SpreadNote& note) {

@@ -133,7 +133,17 @@ struct FigureSpread {
   double p50 = 0;
   double p99 = 0;
   SpreadHistogram histogram;
+  // A worst-case bound that means nothing because a board may stop: near
+  // there the frequency and the duty ratio fall towards 0 (min), the pulse
+  // grows without bound (mode 3: max).
+  bool openLow = false;
+  bool openHigh = false;
 };
+
+// The axis a histogram of the figure is drawn over: the worst case where it
+// is bounded, else the batch's own extremes; a narrow band around the one
+// value when every board came out alike.
+SpreadRange HistogramAxis(const FigureSpread& figure);
 
 enum class SpreadCause { Resistors, Capacitor, TimerChip, Supply, Temperature };
 

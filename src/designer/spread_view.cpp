@@ -160,20 +160,14 @@ HistogramView::HistogramView(QWidget* parent) : QWidget(parent) {
 QSize HistogramView::sizeHint() const { return {260, 130}; }
 QSize HistogramView::minimumSizeHint() const { return {150, 70}; }
 
-void HistogramView::SetFigure(const QString& title, const FigureSpread& figure, bool openLow,
-                              bool openHigh, QString (*text)(double)) {
+void HistogramView::SetFigure(const QString& title, const FigureSpread& figure,
+                              QString (*text)(double)) {
   title_ = title;
   figure_ = figure;
   text_ = text;
-  const SpreadHistogram& h = figure.histogram;
-  low_ = openLow || !std::isfinite(figure.min) ? h.low : std::min(figure.min, h.low);
-  high_ = openHigh || !std::isfinite(figure.max) ? h.high : std::max(figure.max, h.high);
-  if (!(high_ > low_)) {
-    // Every board alike: a narrow band around the one value.
-    const double pad = std::max(std::fabs(low_) * 1e-3, 1e-12);
-    low_ -= pad;
-    high_ += pad;
-  }
+  const SpreadRange axis = HistogramAxis(figure);
+  low_ = axis.low;
+  high_ = axis.high;
   setAccessibleName(title + QStringLiteral("のヒストグラム"));
   setAccessibleDescription(QStringLiteral("1 %: %1、中央値: %2、99 %: %3")
                                .arg(text(figure.p01), text(figure.p50), text(figure.p99)));
@@ -380,7 +374,7 @@ void SpreadView::Present() {
   }
   const QString name = mono ? QStringLiteral("パルス幅") : QStringLiteral("周波数");
   QString (*timing)(double) = mono ? PeriodText : FrequencyText;
-  const bool openLow = r.mayStop && !mono, openHigh = r.mayStop && mono;
+  const bool openLow = r.timing.openLow, openHigh = r.timing.openHigh;
   const BuildParts parts = PartsOf(shown_->request);
   const QString built =
       (parts.timer.name == "ideal" ? QStringLiteral("理想のタイマー") : Q(parts.timer.name)) +
@@ -397,11 +391,9 @@ void SpreadView::Present() {
                 .arg(openLow ? QStringLiteral("—") : DutyPercentText(r.duty.min),
                      DutyPercentText(r.duty.max));
   summary_->setText(text);
-  timingHistogram_->SetFigure(name, r.timing, openLow, openHigh, timing);
+  timingHistogram_->SetFigure(name, r.timing, timing);
   dutyHistogram_->setVisible(!mono);
-  if (!mono)
-    dutyHistogram_->SetFigure(QStringLiteral("デューティー比"), r.duty, r.mayStop, false,
-                              DutyPercentText);
+  if (!mono) dutyHistogram_->SetFigure(QStringLiteral("デューティー比"), r.duty, DutyPercentText);
 
   budget_->setColumnCount(mono ? 2 : 3);
   QStringList heads{QStringLiteral("要因"), name};

@@ -50,9 +50,9 @@ class HistogramView : public QWidget {
  public:
   explicit HistogramView(QWidget* parent = nullptr);
 
-  // `text` writes a value of the figure ("1.002 KHz", "59.4 %").
-  void SetFigure(const QString& title, const FigureSpread& figure, bool openLow, bool openHigh,
-                 QString (*text)(double));
+  // `text` writes a value of the figure ("1.002 KHz", "59.4 %"); the axis
+  // is the library's HistogramAxis.
+  void SetFigure(const QString& title, const FigureSpread& figure, QString (*text)(double));
   void Clear();
 
   QSize sizeHint() const override;

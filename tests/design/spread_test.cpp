@@ -136,8 +136,44 @@ TEST(Spread, Mode4CornersThatStopOpenTheLowerBound) {
   EXPECT_TRUE(r.mayStop);
   EXPECT_EQ(r.timing.min, 0);
   EXPECT_EQ(r.duty.min, 0);
+  EXPECT_TRUE(r.timing.openLow && r.duty.openLow);
+  EXPECT_FALSE(r.timing.openHigh || r.duty.openHigh);
   EXPECT_TRUE(HasNote(r, SpreadNoteKind::MayStop));
   EXPECT_GT(r.failing, 0);
+  // The open end of the histogram's axis is the batch's own.
+  EXPECT_EQ(HistogramAxis(r.timing).low, r.timing.histogram.low);
+}
+
+// A histogram's axis spans the worst case where it is bounded and the batch's
+// own extremes at an open or infinite end; boards all alike get a narrow band.
+TEST(Spread, HistogramAxisSpansTheBoundedWorstCase) {
+  struct Case {
+    const char* name;
+    bool openLow, openHigh;
+    double max;
+    SpreadRange axis;
+  } cases[] = {
+      {"bounded", false, false, 110, {90, 110}},
+      {"open low", true, false, 110, {95, 110}},
+      {"open high", false, true, 110, {90, 105}},
+      {"infinite max", false, false, INFINITY, {90, 105}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FigureSpread f;
+    f.min = 90;
+    f.max = c.max;
+    f.histogram = {95, 105, {1, 2, 1}};
+    f.openLow = c.openLow;
+    f.openHigh = c.openHigh;
+    EXPECT_EQ(HistogramAxis(f).low, c.axis.low);
+    EXPECT_EQ(HistogramAxis(f).high, c.axis.high);
+  }
+  FigureSpread alike;
+  alike.min = alike.max = 100;
+  alike.histogram = {100, 100, {5}};
+  EXPECT_DOUBLE_EQ(HistogramAxis(alike).low, 99.9);
+  EXPECT_DOUBLE_EQ(HistogramAxis(alike).high, 100.1);
 }
 
 // The frequency is f0 / (1 + t·z) with z the capacitor's draw; its exact

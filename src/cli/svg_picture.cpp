@@ -1,0 +1,67 @@
+#include "cli/svg_picture.h"
+
+#include <charconv>
+
+namespace {
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string SvgNumber(double value) {
+  char buffer[40];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  std::string text(buffer, result.ptr);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+std::string SvgRoot(double width, double height) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgNumber(width) + "\" height=\"" +
+         SvgNumber(height) + "\" viewBox=\"0 0 " + SvgNumber(width) + " " + SvgNumber(height) +
+         "\"";
+}
+
+void SvgPicture::Text(double x, double y, const std::string& text, double size, const char* colour,
+                      const char* anchor, bool bold) {
+  Add("<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\" font-size=\"" + SvgNumber(size) +
+      "\" fill=\"" + colour + "\" text-anchor=\"" + anchor + "\"" +
+      (bold ? " font-weight=\"bold\"" : "") + ">" + Escape(text) + "</text>");
+}
+
+void SvgPicture::Line(double x1, double y1, double x2, double y2, const char* colour, double width,
+                      const char* dash, const char* extra) {
+  Add("<line x1=\"" + SvgNumber(x1) + "\" y1=\"" + SvgNumber(y1) + "\" x2=\"" + SvgNumber(x2) +
+      "\" y2=\"" + SvgNumber(y2) + "\" stroke=\"" + colour + "\" stroke-width=\"" +
+      SvgNumber(width) + "\"" + (dash ? std::string(" stroke-dasharray=\"") + dash + "\"" : "") +
+      extra + "/>");
+}
+
+void SvgPicture::Rect(double x, double y, double width, double height, const std::string& paint) {
+  Add("<rect x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\" width=\"" + SvgNumber(width) +
+      "\" height=\"" + SvgNumber(height) + "\" " + paint + "/>");
+}
+
+std::string SvgPicture::Finish(double width, double height, std::string_view defs) const {
+  return SvgRoot(width, height) + " font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n" +
+         std::string(defs) + kSvgBackground + body_ + "</svg>\n";
+}

@@ -24,6 +24,9 @@ namespace {
 // long before the next, so that stepping through the rows stays smooth.
 constexpr double kAtOnceMs = 20;
 constexpr int kRestMs = 80;
+// A batch still running after this long clears the panel to 計算中…: a
+// quicker one replaces the figures without a flicker.
+constexpr int kBusyMs = 150;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -292,6 +295,14 @@ SpreadView::SpreadView(BatchInputsBox* inputs, QWidget* parent) : QWidget(parent
   rest_->setSingleShot(true);
   rest_->setInterval(kRestMs);
   connect(rest_, &QTimer::timeout, this, &SpreadView::Recompute);
+  busy_ = new QTimer(this);
+  busy_->setSingleShot(true);
+  busy_->setInterval(kBusyMs);
+  connect(busy_, &QTimer::timeout, this, [this] {
+    busyShown_ = true;
+    result_.reset();
+    Present();
+  });
   connect(inputs_, &BatchInputsBox::Changed, this, &SpreadView::Request);
   Clear();
 }
@@ -302,15 +313,23 @@ void SpreadView::Show(int mode, const DesignRow& row, const DesignRequest& reque
   Request();
 }
 
+SpreadView::~SpreadView() {
+  if (worker_.joinable()) worker_.join();
+}
+
 void SpreadView::Clear() {
   rest_->stop();
+  busy_->stop();
+  busyShown_ = false;
+  ++asked_;  // a batch still running belongs to no row now
+  queued_.reset();
   outside_ = false;
   shown_.reset();
   result_.reset();
   Present();
 }
 
-bool SpreadView::Pending() const { return rest_->isActive(); }
+bool SpreadView::Pending() const { return rest_->isActive() || running_ || queued_.has_value(); }
 
 void SpreadView::Request() {
   if (lastMs_ > kAtOnceMs)
@@ -329,14 +348,55 @@ void SpreadView::Recompute() {
   outside_ = request.supply &&
              (request.parts.vcc < request.supply->low || request.parts.vcc > request.supply->high);
   if (outside_) {
+    ++asked_;
+    queued_.reset();
+    busy_->stop();
+    busyShown_ = false;
     result_.reset();
     Present();
     return;
   }
-  QElapsedTimer clock;
-  clock.start();
-  result_ = EvaluateSpread(request);
-  lastMs_ = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  ++asked_;
+  if (!busy_->isActive() && !busyShown_) busy_->start();
+  if (running_)
+    queued_ = request;  // the thread takes it when the batch it runs ends
+  else
+    Launch(request);
+}
+
+void SpreadView::Launch(const SpreadRequest& request) {
+  if (worker_.joinable()) worker_.join();  // it has posted its result: it is done
+  running_ = true;
+  const std::uint64_t id = asked_;
+  worker_ = std::thread([this, request, id] {
+    QElapsedTimer clock;
+    clock.start();
+    SpreadResult result = EvaluateSpread(request);
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // Delivered on the window's thread; the destructor waits for this
+    // thread, so the panel is still there to receive it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, ms, result = std::move(result)]() mutable {
+          Finished(id, std::move(result), ms);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void SpreadView::Finished(std::uint64_t id, SpreadResult result, double ms) {
+  running_ = false;
+  lastMs_ = ms;
+  if (queued_) {
+    const SpreadRequest next = *queued_;
+    queued_.reset();
+    Launch(next);
+    return;
+  }
+  if (id != asked_) return;  // asked for a row since, or cleared
+  busy_->stop();
+  busyShown_ = false;
+  result_ = std::move(result);
   Present();
 }
 
@@ -353,6 +413,8 @@ void SpreadView::Present() {
         outside_ && shown_
             ? QStringLiteral("量産ばらつき：実回路の電源電圧 %1 V が電源範囲の外にあります")
                   .arg(PartsOf(shown_->request).vcc)
+        : busyShown_ && shown_
+            ? QStringLiteral("量産ばらつき（#%1）：計算中…").arg(shown_->row.rank)
             : QStringLiteral("量産ばらつき：行を選ぶと表示します"));
     timingHistogram_->Clear();
     dutyHistogram_->Clear();

@@ -3,7 +3,9 @@
 #include <QGroupBox>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
+#include <thread>
 
 #include "designer/batch_spread.h"
 
@@ -79,9 +81,16 @@ class HistogramView : public QWidget {
 // once and recomputes when its inputs change; where a batch took long (mode
 // 2's diodes over supply and temperature ranges), it waits for the
 // selection to rest before the next.
+// A batch runs on a thread of its own, so the window keeps answering while
+// it does; only the batch of the row shown last is ever presented, and a
+// batch that runs long gives way to 計算中… rather than leaving the figures
+// of another row under this one's number.
 class SpreadView : public QWidget {
  public:
   explicit SpreadView(BatchInputsBox* inputs, QWidget* parent = nullptr);
+  // Waits for a batch still running: it reads nothing of the panel, but the
+  // program must not end under it.
+  ~SpreadView() override;
 
   // The row to show, with the request it came from and the tolerances
   // (fractions).
@@ -90,7 +99,7 @@ class SpreadView : public QWidget {
   void Clear();
 
   const std::optional<SpreadResult>& Result() const { return result_; }
-  // Whether a batch waits for the selection to rest.
+  // Whether a batch waits for the selection to rest, runs or is queued.
   bool Pending() const;
   QTableWidget* Budget() const { return budget_; }
   HistogramView* TimingHistogram() const { return timingHistogram_; }
@@ -100,6 +109,8 @@ class SpreadView : public QWidget {
  private:
   void Request();
   void Recompute();
+  void Launch(const SpreadRequest& request);
+  void Finished(std::uint64_t id, SpreadResult result, double ms);
   void Present();
 
   BatchInputsBox* inputs_;
@@ -113,8 +124,16 @@ class SpreadView : public QWidget {
   std::optional<Shown> shown_;
   std::optional<SpreadResult> result_;
   QTimer* rest_;
+  QTimer* busy_;          // shows 計算中… once a batch has run this long
   double lastMs_ = 0;     // how long the last batch took
   bool outside_ = false;  // the as-built supply lies outside the supply range
+  bool busyShown_ = false;
+  // The batch on its thread, the number of the request asked last (a result
+  // of any other is dropped), and the request that waits for the thread.
+  std::thread worker_;
+  bool running_ = false;
+  std::uint64_t asked_ = 0;
+  std::optional<SpreadRequest> queued_;
 
   QLabel* summary_;
   HistogramView* timingHistogram_;

@@ -39,7 +39,8 @@ constexpr Keys<SpreadNoteKind> kNoteKeys[] = {
     {SpreadNoteKind::SupplyThroughModel, "supply_through_model"},
     {SpreadNoteKind::MayStop, "may_stop"},
     {SpreadNoteKind::SamplesFailed, "samples_failed"},
-    {SpreadNoteKind::Surrogate, "surrogate"}};
+    {SpreadNoteKind::Surrogate, "surrogate"},
+    {SpreadNoteKind::BatchCut, "batch_cut"}};
 
 template <typename Kind, size_t N>
 std::string KeyOf(const Keys<Kind> (&keys)[N], Kind kind) {

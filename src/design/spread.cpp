@@ -622,6 +622,11 @@ constexpr double kBareTolerance = kCorrectionTolerance / 100;
 // temperature points of 8 corners, golden-section refinements of 4
 // extremes, each cause alone again.
 constexpr int kScreenedBoards = 1600;
+// Boards a batch weighs by the model where stored charge counts and no
+// interpolant meets its tolerance: at 0.2–3 ms a transient, shared among
+// the cores, under a second even with the slowest listed diode (a command
+// answers within two seconds).
+constexpr int kModelBoards = 500;
 
 class StoredChargeInterpolant {
  public:
@@ -629,12 +634,13 @@ class StoredChargeInterpolant {
 
   // The interpolant over `dims` around `base`, the times without stored
   // charge coming from `bare` (the model with CJO = TT = 0) or, where given,
-  // its surrogate; none when a node does not oscillate or a check fails.
-  // `worstError`: the largest relative error at the checks.
+  // its surrogate; none when a node or a check does not oscillate.
+  // `worstError`: the largest relative error at the checks; `met`: whether
+  // it lies within kCorrectionTolerance.
   static std::optional<StoredChargeInterpolant> Build(const Context& model, const Context& bare,
                                                       std::optional<Surrogate> bareSurrogate,
                                                       const std::vector<Dim>& dims, Board base,
-                                                      double& worstError) {
+                                                      double& worstError, bool& met) {
     for (const Dim& d : dims) Surrogate::Set(base, d.input, (d.low + d.high) / 2);
     StoredChargeInterpolant s(bare, std::move(bareSurrogate), dims);
     // The boards the model weighs, all at once: the centre, each input's
@@ -676,25 +682,37 @@ class StoredChargeInterpolant {
     // The shifts summed along the inputs, else multiplied (their logarithms
     // summed): a shift Q/I whose charge and current both move with the
     // supply is nearer a product of its inputs' parts than a sum.
+    // Where neither meets the tolerance, the nearer one still screens the
+    // worst case (whose extremes the model weighs again); `met` says which.
+    double nearest = std::numeric_limits<double>::infinity();
+    bool nearestProduct = false;
     for (const bool product : {false, true}) {
       s.Fit(shift, product);
       double worst = 0;
-      bool good = true;
-      for (size_t i = firstCheck; i < boards.size() && good; ++i) {
+      for (size_t i = firstCheck; i < boards.size(); ++i) {
         const std::optional<Times>& t = full[i];
         const std::optional<Times> a = s.At(boards[i]);
         if (!t || !a) return std::nullopt;
         const double error = std::max(std::fabs(a->high - t->high) / t->high,
                                       std::fabs(a->period - t->period) / t->period);
         worst = std::max(worst, error);
-        good = error <= kCorrectionTolerance;
       }
-      if (good) {
-        worstError = worst;
-        return s;
+      if (!(worst <= kCorrectionTolerance)) {
+        if (worst < nearest) {
+          nearest = worst;
+          nearestProduct = product;
+        }
+        continue;
       }
+      worstError = worst;
+      met = true;
+      return s;
     }
-    return std::nullopt;
+    if (!std::isfinite(nearest)) return std::nullopt;
+    s.Fit(shift, nearestProduct);
+    worstError = nearest;
+    met = false;
+    return s;
   }
 
   std::optional<Times> At(const Board& b) const {
@@ -950,6 +968,7 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   // through it too.
   std::optional<Surrogate> surrogate;
   std::optional<StoredChargeInterpolant> stored;
+  bool screenOnly = false;
   SpreadRequest bareRequest = q;
   bareRequest.parts = WithoutChargeStorage(q.parts);
   Context bare{bareRequest};
@@ -1002,9 +1021,17 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
       std::optional<Surrogate> inner = Surrogate::Build(
           bare, dims, scaleByC, base, static_cast<int>(boards.size()) / 4 + kScreenedBoards,
           bareError, kBareTolerance);
-      stored =
-          StoredChargeInterpolant::Build(x, bare, std::move(inner), corrected, base, worstError);
+      bool met = false;
+      stored = StoredChargeInterpolant::Build(x, bare, std::move(inner), corrected, base,
+                                              worstError, met);
       if (stored) x.screen = &*stored;
+      // A fit that misses its tolerance only screens the worst case: the
+      // batch is then weighed by the model, as many boards as the time
+      // allows (kModelBoards).
+      if (stored && !met) {
+        screenOnly = true;
+        worstError = 0;
+      }
     } else if (!boards.empty()) {
       // Worth it while the model's evaluations it costs stay well below one
       // per board.
@@ -1090,9 +1117,19 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
     out.notes.push_back({SpreadNoteKind::SupplyThroughModel, model, sheet});
   }
 
-  if (surrogate || stored)
+  const bool interpolated = surrogate || (stored && !screenOnly);
+  if (interpolated)
     out.notes.push_back({SpreadNoteKind::Surrogate, std::max(worstError, x.screenError)});
-  out.surrogate = surrogate || stored;
+  out.surrogate = interpolated;
+  // Boards weighed by the model one transient each (stored charge, no
+  // interpolant to be had): the first kModelBoards of the seeded batch.
+  const bool transients = q.mode == 2 && !interpolated && !q.direct &&
+                          StorageMatters({q.mode, q.ra, q.rb, q.c}, q.parts);
+  if (transients && boards.size() > static_cast<size_t>(kModelBoards)) {
+    out.notes.push_back({SpreadNoteKind::BatchCut, static_cast<double>(kModelBoards),
+                         static_cast<double>(boards.size())});
+    boards.resize(static_cast<size_t>(kModelBoards));
+  }
 
   // Each board by the model or the interpolant, into its own slot: the
   // order of the results, and so every figure, is the same whatever the
@@ -1102,12 +1139,12 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   auto evaluate = [&](size_t from, size_t to) {
     BuildParts parts = q.parts;
     for (size_t i = from; i < to; ++i)
-      results[i] = surrogate ? surrogate->At(boards[i])
-                   : stored  ? stored->At(boards[i])
-                             : x.Circuit(boards[i], parts);
+      results[i] = surrogate               ? surrogate->At(boards[i])
+                   : stored && !screenOnly ? stored->At(boards[i])
+                                           : x.Circuit(boards[i], parts);
   };
-  const bool slow = q.mode == 2 && !q.parts.diode.ideal && !surrogate && !stored;
-  const size_t threads = slow && boards.size() >= 1000
+  const bool slow = q.mode == 2 && !q.parts.diode.ideal && !interpolated;
+  const size_t threads = slow && boards.size() >= 64
                              ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4)
                              : 1;
   {
@@ -1211,6 +1248,11 @@ std::string SpreadNoteText(const SpreadNote& note) {
     case SpreadNoteKind::SamplesFailed:
       return std::to_string(static_cast<long long>(note.value)) +
              " boards of the batch do not oscillate";
+    case SpreadNoteKind::BatchCut:
+      return "batch of the first " + std::to_string(static_cast<long long>(note.value)) + " of " +
+             std::to_string(static_cast<long long>(note.other)) +
+             " boards: each is a transient of the diodes' stored charge, and no interpolant "
+             "met its tolerance here";
     case SpreadNoteKind::Surrogate: {
       char text[96];
       std::snprintf(text, sizeof text,

@@ -169,6 +169,8 @@ enum class SpreadNoteKind {
   MayStop,             // some corner does not oscillate: the minimum means nothing
   SamplesFailed,       // value: how many samples did not oscillate
   Surrogate,           // value: the largest relative error found against the model
+  BatchCut,            // value: the boards weighed, other: the boards asked for (stored
+                       // charge without an interpolant: each board a transient)
 };
 
 struct SpreadNote {

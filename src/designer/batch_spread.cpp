@@ -80,6 +80,10 @@ std::string NoteWords(const SpreadNote& note) {
       return "発振しない基板あり：下限は定まりません";
     case SpreadNoteKind::SamplesFailed:
       return std::to_string(static_cast<long long>(note.value)) + " 台が発振しません";
+    case SpreadNoteKind::BatchCut:
+      return "量産分は先頭の " + std::to_string(static_cast<long long>(note.value)) + " 台（" +
+             std::to_string(static_cast<long long>(note.other)) +
+             " 台中）を回路モデルで計算：ダイオードの蓄積電荷を補間できませんでした";
     case SpreadNoteKind::Surrogate: {
       char text[32];
       std::snprintf(text, sizeof text, "%.1e", note.value);

@@ -450,6 +450,35 @@ TEST(Spread, StoredChargeInterpolantAgreesWithTheModel) {
   }
 }
 
+// Where no interpolant of the stored charge meets its tolerance, the batch
+// is the first boards of the seeded sequence, each weighed by the model, and
+// says so; the worst case still bounds every one of them.
+TEST(Spread, StoredChargeWithoutAnInterpolantCutsTheBatch) {
+  SpreadRequest q = Request(2, 1000, 1000, 470e-12, "NE555", "1N4001");
+  q.supply = SpreadRange{4.5, 5.5};
+  q.temperature = SpreadRange{0, 70};
+  const SpreadResult r = EvaluateSpread(q);
+  ASSERT_TRUE(r.ok());
+  EXPECT_FALSE(r.surrogate);
+  ASSERT_TRUE(HasNote(r, SpreadNoteKind::BatchCut));
+  EXPECT_LT(r.samples, q.samples);
+  EXPECT_GE(r.samples, 100);
+  for (const SpreadNote& n : r.notes)
+    if (n.kind == SpreadNoteKind::BatchCut) {
+      EXPECT_EQ(n.value, r.samples);
+      EXPECT_EQ(n.other, q.samples);
+    }
+  // The same boards as the start of the whole batch by the model.
+  SpreadRequest direct = q;
+  direct.direct = true;
+  direct.samples = r.samples;
+  const SpreadResult d = EvaluateSpread(direct);
+  EXPECT_EQ(r.timing.p50, d.timing.p50);
+  EXPECT_EQ(r.duty.p99, d.duty.p99);
+  EXPECT_LE(r.timing.min, r.timing.p01);
+  EXPECT_GE(r.timing.max * (1 + 1e-4), r.timing.p99);
+}
+
 TEST(Spread, RefusesRequestsOutOfBounds) {
   struct Case {
     const char* name;

@@ -1,8 +1,11 @@
 #include "design/as_built_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 #include "design/advice.h"
 #include "design/circuit.h"
@@ -646,6 +649,38 @@ class Search {
 // report says the ranking was not proven.
 constexpr double kStorageReach = 8;
 
+// Combinations weighed with stored charge at once, shared among the cores:
+// each is a transient of its own, and the list is offered them in order
+// afterwards, so the answer is the one weighing them one by one gives.
+constexpr size_t kWeighedAtOnce = 8;
+
+struct Cell {
+  int ra, rb, c;
+};
+
+std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& space,
+                                const FigureModel& model, const std::vector<Cell>& cells) {
+  std::vector<Candidate> out(cells.size());
+  const size_t threads =
+      std::min(cells.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
+  auto share = [&](size_t first) {
+    for (size_t i = first; i < cells.size(); i += threads)
+      out[i] = Weigh(target, space, model, cells[i].ra, cells[i].rb, cells[i].c);
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+      try {
+        helpers.emplace_back(share, t);
+      } catch (const std::system_error&) {
+        share(t);  // no thread to be had: this one weighs that share too
+      }
+    }
+    if (threads > 0) share(0);
+  }
+  return out;
+}
+
 class StoredChargeSearch {
  public:
   StoredChargeSearch(const DesignTarget& target, const DesignSpace& space, int top,
@@ -668,8 +703,10 @@ class StoredChargeSearch {
       // A wider list than asked for: should the budget end step 3 early,
       // these are the rows the answer falls back on.
       DesignList seeded(top_);
-      for (const Candidate& x : AsBuiltDesignSearch(target_, space_, Seeds(top_), Seeding())) {
-        const Candidate full = Weigh(target_, space_, model_, x.ra, x.rb, x.c);
+      std::vector<Cell> seeds;
+      for (const Candidate& x : AsBuiltDesignSearch(target_, space_, Seeds(top_), Seeding()))
+        seeds.push_back({x.ra, x.rb, x.c});
+      for (const Candidate& full : WeighAll(target_, space_, model_, seeds)) {
         seeded.Offer(full);
         list_.Offer(full);
         ++evaluations_;
@@ -756,14 +793,28 @@ class StoredChargeSearch {
     std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.low < b.low; });
     bool proven = true;
     int spent = 0;
-    for (const Kept& k : kept) {
-      if (k.low > list_.Threshold()) break;
+    for (size_t next = 0; next < kept.size();) {
+      if (kept[next].low > list_.Threshold()) break;
       if (spent >= budget_) {
         proven = false;
         break;
       }
-      list_.Offer(Weigh(target_, space_, model_, k.ra, k.rb, k.c));
-      ++spent;
+      // The next few, as many as the budget leaves, weighed at once; each
+      // then passes the same test it would have one by one.
+      const size_t count =
+          std::min({kWeighedAtOnce, kept.size() - next, static_cast<size_t>(budget_ - spent)});
+      std::vector<Cell> cells;
+      for (size_t i = next; i < next + count; ++i)
+        cells.push_back({kept[i].ra, kept[i].rb, kept[i].c});
+      const std::vector<Candidate> weighed = WeighAll(target_, space_, model_, cells);
+      size_t used = 0;
+      while (used < count && !(kept[next + used].low > list_.Threshold())) {
+        list_.Offer(weighed[used]);
+        ++spent;
+        ++used;
+      }
+      if (used < count) break;
+      next += count;
     }
     if (report_) *report_ = {proven, evaluations_ + spent};
     return Settled(target_, space_, model_, list_);

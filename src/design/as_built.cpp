@@ -686,7 +686,11 @@ class StoredChargeAstable {
   Cycle Run() {
     Point now;
     now.x[0] = vl_;
-    if (!Solve(now.x, 0, nullptr, false, true, now)) return Stopped(AsBuiltStatus::NotConverged);
+    // The junctions as the discharge leaves them at the trigger level (D2
+    // conducting, D1 reverse-biased), steady for that instant: the first
+    // cycle then starts near where every later one does, and two cycles
+    // mostly settle it.
+    if (!Solve(now.x, 0, nullptr, true, true, now)) return Stopped(AsBuiltStatus::NotConverged);
     // The first high phase starts with the capacitor on the trigger level,
     // on its way up: the trigger is asserted and about to be released.
     Latch latch(timer_.thresholdDelay, timer_.triggerDelay, true);

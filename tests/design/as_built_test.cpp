@@ -320,10 +320,10 @@ TEST(AsBuilt, AgreesWithSpiceSimulations) {
   std::printf("  worst duty difference %.2e points\n", worstDuty);
 }
 
-// Trigger dominance with long delays, where ngspice's delay lines stall: the
-// trigger asserted a second after the capacitor fell below its level holds
-// the output high for that second, so each phase lasts the delay and a
-// little (2.0013 s in all, as an earlier ngspice run of this circuit gave).
+// Trigger dominance with a long delay: the trigger asserted a second after
+// the capacitor fell below its level holds the output high for that second,
+// so each phase lasts the delay and a little (2.00132 s in all in the grid,
+// where ngspice delays the comparator as a logic signal).
 TEST(AsBuilt, AssertedTriggerHoldsTheOutputHigh) {
   const AsBuiltFigures f =
       EvaluateAsBuilt({4, 10000, 4700, 1e-7}, Parts("LMC555,tdtr=1", "ideal", 5));

@@ -118,7 +118,14 @@ def netlist(case, timer, diode, tstop, tmax):
     # Once past 0.55 V, q holds itself at 1 V through a third switch: a
     # capacitor kicked back below the threshold by a diode's charge at the
     # switching instant cannot leave q halfway.
-    lines += ["VONE one 0 DC 1", "SON one q sth 0 SWTH", "SOFF q 0 ntr 0 SWTR",
+    # The threshold's switch passes through a second one that the trigger
+    # opens: while the trigger is asserted the threshold cannot reset the
+    # latch (the function table's dominance, as the model's latch has it),
+    # rather than two closed switches fighting over q, which stops ngspice
+    # once a capacitor held high reaches the threshold.
+    lines += ["VONE one 0 DC 1", "SON one q1 sth 0 SWTH", "SONB q1 q str 0 SWNTR",
+              f".model SWNTR SW(VT={vl + 1e-3 * vcc!r} VH={1e-3 * vcc!r} RON=1e-3 ROFF=1e12)",
+              "SOFF q 0 ntr 0 SWTR",
               "SHOLD one q q 0 SWHOLD", ".model SWHOLD SW(VT=0.5 VH=0.05 RON=100 ROFF=1e12)",
               "ENTR ntr 0 str 0 -1", f"CQ q 0 {min(tmax, case['rc'] / 4000) / 1000!r} IC={case['q0']!r}",
               # Each closes exactly at its level and opens well past it, so that
@@ -140,26 +147,39 @@ def netlist(case, timer, diode, tstop, tmax):
             delay = 0
         level = vh if sig == "sth" else vl
         if delay > case["rc"] / 2 and not (mode == 3 and sig == "str"):
-            # A delay longer than the RC phases (a held trigger, seconds long):
-            # a transmission line that long stalls ngspice, and the comparator
-            # is delayed instead, as a logic signal. Its output is 1 above the
-            # level and 0 once 2e-3·Vcc below it (the switch's own hysteresis;
-            # in between it holds, as undefined, between the switch's two
-            # points); each change arrives `delay` later (XSPICE delays are
-            # transport delays: every crossing takes effect, as in the model),
-            # and the bridge back drives the latch's switch 1 V beyond the level
-            # within a thousandth of a step.
-            band = 2e-3 * vcc
-            lo, hi = (level - band, level) if sig == "sth" else (level, level + band)
-            lines += [f"A{sig}in [a] [{sig}d] ADC{sig}",
-                      f".model ADC{sig} adc_bridge(in_low={lo!r} in_high={hi!r})",
+            # A delay longer than half the RC phases (a trigger held for
+            # milliseconds or seconds): the comparator is delayed as a logic
+            # signal, 1 while asserted (the capacitor at or above the
+            # threshold, at or below the trigger level), 0 once 1e-6·Vcc back
+            # (in between it is undefined and the switch holds: the capacitor
+            # passes that in nanoseconds, where the analog switches' 2e-3·Vcc
+            # would hold a trigger microseconds past its level). Each change arrives `delay` later (transport
+            # delays: every crossing takes effect, as in the model), and the
+            # bridge back drives the latch's switch 1 V beyond its level within
+            # a tenth of a step. XSPICE starts its logic from 0 V at every
+            # node, where the trigger is asserted: an enable that rises with
+            # the run, delayed alike, keeps the delayed signal unasserted until
+            # the capacitor's own first voltage has come through.
+            band = 1e-6 * vcc
+            sign = 1 if sig == "sth" else -1  # the trigger compares -V(a) with -Vl
+            on, off = sign * level, sign * level - band
+            undef = level - sign * band / 2
+            lines += [f"E{sig}in {sig}in 0 a 0 {sign}",
+                      f"A{sig}in [{sig}in] [{sig}d] ADC{sig}",
+                      f".model ADC{sig} adc_bridge(in_low={off!r} in_high={on!r})",
                       f"A{sig}dl {sig}d {sig}q DL{sig}",
                       f".model DL{sig} d_buffer(rise_delay={delay!r} fall_delay={delay!r})",
-                      f"A{sig}out [{sig}q] [{sig}] DAC{sig}",
-                      f".model DAC{sig} dac_bridge(out_low={level - 1!r} out_high={level + 1!r} "
-                      f"out_undef={level + (-0.5 if sig == 'sth' else 0.5) * band!r} "
-                      f"t_rise={tmax / 1000!r} t_fall={tmax / 1000!r})",
-                      f"R{sig} {sig} 0 1e6"]
+                      f"V{sig}en {sig}en 0 PWL(0 0 {tmax / 1000!r} 1)",
+                      f"A{sig}en [{sig}en] [{sig}ed] ADCEN",
+                      f"A{sig}edl {sig}ed {sig}eq DL{sig}",
+                      f"A{sig}and [{sig}q {sig}eq] {sig}o AND",
+                      f"A{sig}out [{sig}o] [{sig}] DAC{sig}",
+                      f".model DAC{sig} dac_bridge(out_low={level - sign!r} "
+                      f"out_high={level + sign!r} out_undef={undef!r} "
+                      f"t_rise={tmax / 10!r} t_fall={tmax / 10!r})",
+                      f"R{sig} {sig} 0 1e6",
+                      ".model ADCEN adc_bridge(in_low=0.4 in_high=0.6)",
+                      ".model AND d_and(rise_delay=1e-15 fall_delay=1e-15)"]
         elif delay > 0 and not (mode == 3 and sig == "str"):
             # Started as if the capacitor had sat at its first voltage for
             # ever: a line charged to a step would upset the latch at t = TD.

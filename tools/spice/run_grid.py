@@ -393,7 +393,8 @@ def main():
     ap.add_argument("--timeout", type=float, default=LIMITS["timeout"],
                     help="seconds one simulation may take before it is left out")
     ap.add_argument("--parts", default="",
-                    help="simulate only the cases whose timer or diode spec holds this text")
+                    help="simulate only the cases whose timer or diode (as the table writes "
+                         "them) holds this text")
     ap.add_argument("--append", action="store_true",
                     help="simulate only the cases not yet in the table, and add them")
     args = ap.parse_args()

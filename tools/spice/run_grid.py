@@ -12,11 +12,11 @@ build/tools/spice/as_built_parts for each part spec and supply), so the
 netlists and the model cannot drift apart. In the table, a part spec's commas
 are written as semicolons ("LMC555;tdtr=1", "2.52n;1.752;0.568"). Each
 netlist is a behavioural 555: the capacitor voltage, delayed by a matched
-transmission line for each comparator's propagation delay, drives a latch (a
-switch with hysteresis) that opens and closes the discharge transistor
-(saturation source plus on-resistance); the trigger side of the latch is the
-stronger, so a trigger still asserted holds the output high whatever the
-threshold says; the comparator inputs are constant current sources; the
+transmission line for each comparator's propagation delay (a delay beyond
+half the RC phases: the comparator's output, delayed as an XSPICE logic
+signal), drives a latch (a switch with hysteresis) that opens and closes the
+discharge transistor (saturation source plus on-resistance); a trigger still
+asserted holds the output high whatever the threshold says; the comparator inputs are constant current sources; the
 off-state leakage sinks from pin 7 only while the transistor is off. The
 diodes are SPICE diodes with the card's IS, N, RS, CJO, VJ, M and TT at
 27 °C; ideal diodes are switches steered with the transistor.

@@ -683,7 +683,10 @@ class StoredChargeAstable {
     double f[3] = {0, 0, 0};  // the currents that move them: dq/dt
   };
 
-  Cycle Run() {
+  // With `trace`, the capacitor and the output at every step of the settled
+  // cycle, from its rise (t = 0) to the next one, both edges included: the
+  // very curve the figures come from.
+  Cycle Run(std::vector<WaveformPoint>* trace = nullptr) {
     Point now;
     now.x[0] = vl_;
     // The junctions as the discharge leaves them at the trigger level (D2
@@ -702,6 +705,7 @@ class StoredChargeAstable {
     Point before;     // the point before `now`, for BDF2
     bool second = false;
     double t = 0, h = kFirstStep * tau_, hPrevious = 0;
+    double rise = 0;  // where the cycle being traced began
     for (int step = 0; step < kMaxTransientSteps; ++step) {
       if (latch.Next() <= t) {
         const bool high = latch.Apply(t);
@@ -710,11 +714,17 @@ class StoredChargeAstable {
           second = false;  // the circuit changed: start again with one step
           h = kFirstStep * tau_;
           if (high) {
-            if (log.Rise(t, now.x[0], kSettledTransient)) return log.Settled();
+            if (log.Rise(t, now.x[0], kSettledTransient)) {
+              if (trace) trace->push_back({t - rise, now.x[0], true});
+              return log.Settled();
+            }
             if (log.Cycles() >= kMaxCycles) break;
             Accelerate(now);
+            rise = t;
+            if (trace) trace->assign(1, {0, now.x[0], true});
           } else {
             log.Fall(t, now.x[0]);
+            if (trace) trace->push_back({t - rise, now.x[0], false});
           }
         }
       }
@@ -758,6 +768,7 @@ class StoredChargeAstable {
       second = true;
       hPrevious = h;
       t = landing ? due : t + h;
+      if (trace) trace->push_back({t - rise, now.x[0], !on});
       if (which >= 0) {
         above[which] = !above[which];
         latch.Cross(t, which == 0, which == 0 ? !above[0] : above[1]);
@@ -1103,7 +1114,12 @@ BuildParts WithoutChargeStorage(BuildParts parts) {
   return parts;
 }
 
-AsBuiltFigures EvaluateAsBuilt(const AsBuiltCircuit& circuit, const BuildParts& parts) {
+namespace {
+
+// The figures; with `trace`, where the diodes' stored charge is integrated,
+// also the transient's settled cycle (see StoredChargeAstable::Run).
+AsBuiltFigures Evaluate(const AsBuiltCircuit& circuit, const BuildParts& parts,
+                        std::vector<WaveformPoint>* trace) {
   AsBuiltFigures out;
   Setup s;
   if (!Prepare(circuit, parts, s)) return out;
@@ -1143,7 +1159,7 @@ AsBuiltFigures EvaluateAsBuilt(const AsBuiltCircuit& circuit, const BuildParts& 
     }
     Cycle cycle;
     if (StorageMatters(circuit, parts)) {
-      cycle = StoredChargeAstable(circuit, parts, s.iin, s.vh, s.vl).Run();
+      cycle = StoredChargeAstable(circuit, parts, s.iin, s.vh, s.vl).Run(trace);
     } else if (t.thresholdDelay > 0 || t.triggerDelay > 0) {
       cycle = DelayedCycle(charge, discharge, s.vh, s.vl, t);
     } else {
@@ -1173,6 +1189,12 @@ AsBuiltFigures EvaluateAsBuilt(const AsBuiltCircuit& circuit, const BuildParts& 
   return out;
 }
 
+}  // namespace
+
+AsBuiltFigures EvaluateAsBuilt(const AsBuiltCircuit& circuit, const BuildParts& parts) {
+  return Evaluate(circuit, parts, nullptr);
+}
+
 std::optional<SupplyWarning> CheckSupply(const BuildParts& parts) {
   if (parts.timer.SupplyInRange(parts.vcc)) return std::nullopt;
   return SupplyWarning{parts.vcc, parts.timer.supplyMin, parts.timer.supplyMax, parts.timer.name};
@@ -1190,26 +1212,76 @@ std::string SupplyWarningText(const SupplyWarning& w) {
 std::vector<WaveformPoint> AsBuiltWaveform(const AsBuiltCircuit& circuit, const BuildParts& parts,
                                            int samples, double periods) {
   std::vector<WaveformPoint> points;
-  const AsBuiltFigures f = EvaluateAsBuilt(circuit, parts);
+  std::vector<WaveformPoint> cycle;  // the transient's settled cycle, where there is one
+  const AsBuiltFigures f = Evaluate(circuit, parts, &cycle);
   Setup s;
   if (!f.Works() || samples < 2 || !(periods > 0) || !Prepare(circuit, parts, s)) return points;
   const double span = f.period * periods;
+  const bool mono = circuit.mode == 3;
+  // The instants inside a cycle (mode 3: since the trigger) that round to an
+  // edge are taken as the edge itself, the output already switched.
+  const double snap = 1e-12 * f.period;
   WithPhases(circuit, parts, s, [&](const Phase& charge, const Phase& discharge) {
-    for (int i = 0; i < samples; ++i) {
-      const double time = span * i / (samples - 1);
+    // The capacitor `at` seconds into the cycle's high phase (or, with `high`
+    // false, into its low phase). The transient's steps of the high phase
+    // come first, up to the fall (whose instant holds a point on each side),
+    // those of the low one after.
+    const auto fall =
+        std::find_if(cycle.begin(), cycle.end(), [](const WaveformPoint& p) { return !p.output; });
+    auto capacitor = [&](double at, bool high) {
+      if (fall == cycle.begin() || fall == cycle.end())
+        return high ? charge.Advance(f.startVoltage, at) : discharge.Advance(f.peakVoltage, at);
+      // Straight between the steps.
+      const auto begin = high ? cycle.begin() : fall, end = high ? fall : cycle.end();
+      const double t = high ? at : f.high + at;
+      const auto next =
+          std::upper_bound(begin, end, t, [](double x, const WaveformPoint& p) { return x < p.t; });
+      if (next == begin) return begin->capacitor;
+      if (next == end) return (end - 1)->capacitor;
+      const WaveformPoint& a = *(next - 1);
+      return a.capacitor + (next->capacitor - a.capacitor) * (t - a.t) / (next->t - a.t);
+    };
+    // The point at `time`; on an edge, with `arriving`, the one just before
+    // it: the output not yet switched, the capacitor at the end of the phase.
+    auto point = [&](double time, bool arriving) {
       WaveformPoint p;
       p.t = time;
-      if (circuit.mode == 3) {
-        p.output = time < f.high;
-        p.capacitor = p.output ? charge.Advance(f.startVoltage, time)
-                               : discharge.Advance(f.peakVoltage, time - f.high);
-      } else {
-        const double phase = std::fmod(time, f.period);
-        p.output = phase < f.high;
-        p.capacitor = p.output ? charge.Advance(f.startVoltage, phase)
-                               : discharge.Advance(f.peakVoltage, phase - f.high);
+      double phase = time;
+      if (!mono) {
+        phase -= std::floor(time / f.period) * f.period;
+        if (f.period - phase <= snap) phase = 0;
       }
-      points.push_back(p);
+      if (arriving && !mono && phase <= snap) {
+        p.output = false;
+        p.capacitor = capacitor(f.low, false);
+      } else if (arriving) {
+        p.output = true;
+        p.capacitor = capacitor(f.high, true);
+      } else {
+        p.output = phase < f.high - snap;
+        p.capacitor = p.output ? capacitor(phase, true) : capacitor(phase - f.high, false);
+      }
+      return p;
+    };
+    // The output's edges within the span: each gets two points at its
+    // instant, the output before and after it, so that the curve meets the
+    // swing's ends (the trip levels, without delays) where the timer
+    // switches.
+    std::vector<double> edges;
+    for (int k = 0; k <= (mono ? 0 : static_cast<int>(periods) + 1); ++k) {
+      for (double t : {k * f.period, k * f.period + f.high})
+        if (t > 0 && t <= span + snap) edges.push_back(t);
+    }
+    size_t next = 0;
+    for (int i = 0; i < samples; ++i) {
+      const double time = span * i / (samples - 1);
+      for (; next < edges.size() && edges[next] <= time + snap; ++next) {
+        // An edge on a sample's instant (within rounding) is taken there.
+        const bool between = edges[next] < time - snap;
+        points.push_back(point(between ? edges[next] : time, true));
+        if (between) points.push_back(point(edges[next], false));
+      }
+      points.push_back(point(time, false));
     }
   });
   return points;

@@ -135,10 +135,14 @@ AsBuiltFigures EvaluateIdeal(const AsBuiltCircuit& circuit);
 // reaches the threshold", ….
 std::string StatusText(AsBuiltStatus status, int mode);
 
-// The capacitor voltage and the output over time: `samples` points across
-// `periods` periods from the start of a high phase (mode 3: from the
-// trigger, over the pulse and as much again). Empty when the circuit does
-// not work.
+// The capacitor voltage and the output over time: `samples` points evenly
+// across `periods` periods from the start of a high phase (mode 3: from the
+// trigger, over the pulse and as much again), and a point on each of the
+// output's edges in between, the output already switched; in time order.
+// The curve is the one the figures come from: the phases' own, or where the
+// diodes' stored charge is integrated, the transient's settled cycle (drawn
+// straight between its steps), so that it meets the trip levels at the
+// edges. Empty when the circuit does not work.
 struct WaveformPoint {
   double t = 0;
   double capacitor = 0;  // volts

@@ -158,8 +158,9 @@ std::optional<TimingScene> AsBuiltScene(const AsBuiltCircuit& circuit, const Bui
   curves.high = f.high;
   curves.low = f.low;
   const double length = points.back().t;
-  // Between samples the curve is drawn straight; an astable one repeats with
-  // its period, the monostable one rests at pin 7's hold before the trigger.
+  // Between points the curve is drawn straight (they are even but for the
+  // output's edges); an astable one repeats with its period, the monostable
+  // one rests at pin 7's hold before the trigger.
   curves.capacitor = [points, length, vcc, mono, hold = f.startVoltage](double t) {
     if (mono && t < 0) return hold / vcc;
     if (!mono) {
@@ -167,10 +168,11 @@ std::optional<TimingScene> AsBuiltScene(const AsBuiltCircuit& circuit, const Bui
       if (t < 0) t += length;
     }
     t = std::min(t, length);
-    const double at = t / length * static_cast<double>(points.size() - 1);
-    const size_t i = std::min(static_cast<size_t>(at), points.size() - 2);
-    const double w = at - static_cast<double>(i);
-    return (points[i].capacitor * (1 - w) + points[i + 1].capacitor * w) / vcc;
+    const auto next = std::upper_bound(points.begin() + 1, points.end() - 1, t,
+                                       [](double x, const WaveformPoint& p) { return x < p.t; });
+    const WaveformPoint& a = *(next - 1);
+    const double w = next->t > a.t ? (t - a.t) / (next->t - a.t) : 0;
+    return (a.capacitor * (1 - w) + next->capacitor * w) / vcc;
   };
   return Build(circuit.mode, curves, f.thresholdVoltage / vcc, f.triggerVoltage / vcc, vcc);
 }

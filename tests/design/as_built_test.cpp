@@ -157,25 +157,60 @@ TEST(AsBuilt, RefusesWhatIsNoCircuit) {
   EXPECT_EQ(EvaluateAsBuilt({1, 1000, 1000, 1e-9}, dead).status, AsBuiltStatus::InvalidParts);
 }
 
+// The waveform is the curve the figures come from: its edges lie at the
+// high and low times, where the capacitor sits at the swing's ends (without
+// delays, on the trip levels themselves), also where the diodes' stored
+// charge shapes the cycle.
 TEST(AsBuilt, WaveformFollowsTheFigures) {
-  const AsBuiltCircuit circuit{2, 1000, 10000, 1e-7};
-  const BuildParts parts = Parts("LMC555", "1N4148", 5);
-  const AsBuiltFigures f = EvaluateAsBuilt(circuit, parts);
-  const std::vector<WaveformPoint> w = AsBuiltWaveform(circuit, parts, 2001, 2);
-  ASSERT_EQ(w.size(), 2001u);
-  EXPECT_NEAR(w.front().capacitor, f.startVoltage, 1e-9);
-  int high = 0;
-  double top = 0, bottom = 1e9;
-  for (const WaveformPoint& p : w) {
-    high += p.output;
-    top = std::max(top, p.capacitor);
-    bottom = std::min(bottom, p.capacitor);
+  struct Case {
+    AsBuiltCircuit circuit;
+    const char* timer;
+    const char* diode;
+  } cases[] = {
+      {{2, 1000, 10000, 1e-7}, "LMC555", "1N4148"},
+      {{2, 1000, 10000, 1e-9}, "NE555", "1N5817"},  // the low phase is D1's reverse recovery
+      {{2, 10000, 4700, 1e-10}, "NE555", "1N4001"},
+      {{2, 4700, 10000, 1e-9}, "NE555,tdth=1u,tdtr=500n", "1N4148"},
+      {{4, 10000, 4700, 1e-7}, "LMC555,tdtr=200u", "ideal"},
+      {{1, 10000, 22000, 2.2e-8}, "NE555", "ideal"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.timer << " " << k.diode << " C " << k.circuit.c);
+    const BuildParts parts = Parts(k.timer, k.diode, 5);
+    const AsBuiltFigures f = EvaluateAsBuilt(k.circuit, parts);
+    ASSERT_TRUE(f.Works());
+    const bool delays = parts.timer.thresholdDelay > 0 || parts.timer.triggerDelay > 0;
+    const std::vector<WaveformPoint> w = AsBuiltWaveform(k.circuit, parts, 2001, 2);
+    ASSERT_GE(w.size(), 2001u);
+    EXPECT_NEAR(w.front().capacitor, f.startVoltage, 1e-9);
+    int edges = 0;
+    double top = 0, bottom = 1e9;
+    for (size_t i = 1; i < w.size(); ++i) {
+      const WaveformPoint& p = w[i];
+      ASSERT_GE(p.t, w[i - 1].t);
+      top = std::max(top, p.capacitor);
+      bottom = std::min(bottom, p.capacitor);
+      if (p.output == w[i - 1].output) continue;
+      ++edges;
+      // Rises at whole periods, falls a high time later, the capacitor
+      // arriving at the swing's end and leaving from it.
+      const WaveformPoint& before = w[i - 1];
+      const double into = p.output ? 0 : f.high;
+      const double cycles = std::round((p.t - into) / f.period);
+      EXPECT_NEAR(p.t, cycles * f.period + into, 1e-9 * f.period) << p.t;
+      EXPECT_EQ(before.t, p.t);
+      const double end = p.output ? f.startVoltage : f.peakVoltage;
+      EXPECT_NEAR(p.capacitor, end, 1e-6) << p.t;
+      EXPECT_NEAR(before.capacitor, end, 1e-6) << p.t;
+      if (!delays) {
+        EXPECT_NEAR(p.capacitor, p.output ? f.triggerVoltage : f.thresholdVoltage, 1e-6) << p.t;
+      }
+    }
+    EXPECT_EQ(edges, 4);  // two falls and the rise between them inside two periods, and the last
+    EXPECT_LE(top, f.peakVoltage + 1e-6);
+    EXPECT_GE(bottom, f.startVoltage - 1e-6);
   }
-  EXPECT_NEAR(100.0 * high / w.size(), f.duty, 0.2);
-  EXPECT_LE(top, f.peakVoltage + 1e-9);
-  EXPECT_GT(top, f.thresholdVoltage - 0.01);
-  EXPECT_GE(bottom, f.startVoltage - 1e-9);
-  EXPECT_TRUE(AsBuiltWaveform({4, 1000, 600, 1e-7}, parts, 100, 2).empty());
+  EXPECT_TRUE(AsBuiltWaveform({4, 1000, 600, 1e-7}, Parts("LMC555", "ideal", 5), 100, 2).empty());
 }
 
 TEST(AsBuiltParts, DiodeSpecs) {
@@ -285,10 +320,10 @@ TEST(AsBuilt, AgreesWithSpiceSimulations) {
   std::printf("  worst duty difference %.2e points\n", worstDuty);
 }
 
-// Trigger dominance with long delays, where ngspice's delay lines stall: the
-// trigger asserted a second after the capacitor fell below its level holds
-// the output high for that second, so each phase lasts the delay and a
-// little (2.0013 s in all, as an earlier ngspice run of this circuit gave).
+// Trigger dominance with a long delay: the trigger asserted a second after
+// the capacitor fell below its level holds the output high for that second,
+// so each phase lasts the delay and a little (2.00132 s in all in the grid,
+// where ngspice delays the comparator as a logic signal).
 TEST(AsBuilt, AssertedTriggerHoldsTheOutputHigh) {
   const AsBuiltFigures f =
       EvaluateAsBuilt({4, 10000, 4700, 1e-7}, Parts("LMC555,tdtr=1", "ideal", 5));

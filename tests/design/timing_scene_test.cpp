@@ -97,6 +97,8 @@ TEST(TimingScene, AsBuiltTakesTheTimesAndLevelsOfTheCircuitAsBuilt) {
     const char* diode;
     double vcc;
   } cases[] = {{{2, 1e3, 1e4, 1e-7}, "ideal", "1N4148", 5},
+               // Stored charge: D1's reverse recovery empties the capacitor.
+               {{2, 1e3, 1e4, 1e-9}, "NE555", "1N5817", 5},
                {{1, 4.7e3, 1e4, 1e-7}, "NE555", "ideal", 9},
                {{4, 1e4, 3.3e3, 4.7e-8}, "LMC555", "ideal", 3.3},
                {{3, 1e5, 0, 1e-7}, "NE555", "ideal", 12}};

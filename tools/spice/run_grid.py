@@ -12,11 +12,11 @@ build/tools/spice/as_built_parts for each part spec and supply), so the
 netlists and the model cannot drift apart. In the table, a part spec's commas
 are written as semicolons ("LMC555;tdtr=1", "2.52n;1.752;0.568"). Each
 netlist is a behavioural 555: the capacitor voltage, delayed by a matched
-transmission line for each comparator's propagation delay, drives a latch (a
-switch with hysteresis) that opens and closes the discharge transistor
-(saturation source plus on-resistance); the trigger side of the latch is the
-stronger, so a trigger still asserted holds the output high whatever the
-threshold says; the comparator inputs are constant current sources; the
+transmission line for each comparator's propagation delay (a delay beyond
+half the RC phases: the comparator's output, delayed as an XSPICE logic
+signal), drives a latch (a switch with hysteresis) that opens and closes the
+discharge transistor (saturation source plus on-resistance); a trigger still
+asserted holds the output high whatever the threshold says; the comparator inputs are constant current sources; the
 off-state leakage sinks from pin 7 only while the transistor is off. The
 diodes are SPICE diodes with the card's IS, N, RS, CJO, VJ, M and TT at
 27 °C; ideal diodes are switches steered with the transistor.
@@ -111,13 +111,23 @@ def netlist(case, timer, diode, tstop, tmax):
     # ground (1 Ω): with both closed q sits near 0.01 V, the transistor off,
     # the output high, as the function tables have it. A small capacitor
     # holds q in between: 100 Ω · CQ is a tenth of the largest time step, so
-    # q switches within a step.
+    # q switches within a step, and at most 2.5e-5 of the RC phases: the
+    # transistor follows the comparator that late, which lengthens each
+    # phase by about as much (where a long run's step cap is coarser, a
+    # diode's reverse recovery can make a phase a hundredth of the period).
     # Once past 0.55 V, q holds itself at 1 V through a third switch: a
     # capacitor kicked back below the threshold by a diode's charge at the
     # switching instant cannot leave q halfway.
-    lines += ["VONE one 0 DC 1", "SON one q sth 0 SWTH", "SOFF q 0 ntr 0 SWTR",
+    # The threshold's switch passes through a second one that the trigger
+    # opens: while the trigger is asserted the threshold cannot reset the
+    # latch (the function table's dominance, as the model's latch has it),
+    # rather than two closed switches fighting over q, which stops ngspice
+    # once a capacitor held high reaches the threshold.
+    lines += ["VONE one 0 DC 1", "SON one q1 sth 0 SWTH", "SONB q1 q str 0 SWNTR",
+              f".model SWNTR SW(VT={vl + 1e-3 * vcc!r} VH={1e-3 * vcc!r} RON=1e-3 ROFF=1e12)",
+              "SOFF q 0 ntr 0 SWTR",
               "SHOLD one q q 0 SWHOLD", ".model SWHOLD SW(VT=0.5 VH=0.05 RON=100 ROFF=1e12)",
-              "ENTR ntr 0 str 0 -1", f"CQ q 0 {tmax / 1000!r} IC={case['q0']!r}",
+              "ENTR ntr 0 str 0 -1", f"CQ q 0 {min(tmax, case['rc'] / 4000) / 1000!r} IC={case['q0']!r}",
               # Each closes exactly at its level and opens well past it, so that
               # a capacitor turning at the level cannot make it chatter.
               f".model SWTH SW(VT={vh - 1e-3 * vcc!r} VH={1e-3 * vcc!r} RON=100 ROFF=1e12)",
@@ -135,7 +145,42 @@ def netlist(case, timer, diode, tstop, tmax):
         # line that short against so long a run stalls ngspice: left out.
         if delay < 1e-6 * case["span"]:
             delay = 0
-        if delay > 0 and not (mode == 3 and sig == "str"):
+        level = vh if sig == "sth" else vl
+        if delay > case["rc"] / 2 and not (mode == 3 and sig == "str"):
+            # A delay longer than half the RC phases (a trigger held for
+            # milliseconds or seconds): the comparator is delayed as a logic
+            # signal, 1 while asserted (the capacitor at or above the
+            # threshold, at or below the trigger level), 0 once 1e-6·Vcc back
+            # (in between it is undefined and the switch holds: the capacitor
+            # passes that in nanoseconds, where the analog switches' 2e-3·Vcc
+            # would hold a trigger microseconds past its level). Each change arrives `delay` later (transport
+            # delays: every crossing takes effect, as in the model), and the
+            # bridge back drives the latch's switch 1 V beyond its level within
+            # a tenth of a step. XSPICE starts its logic from 0 V at every
+            # node, where the trigger is asserted: an enable that rises with
+            # the run, delayed alike, keeps the delayed signal unasserted until
+            # the capacitor's own first voltage has come through.
+            band = 1e-6 * vcc
+            sign = 1 if sig == "sth" else -1  # the trigger compares -V(a) with -Vl
+            on, off = sign * level, sign * level - band
+            undef = level - sign * band / 2
+            lines += [f"E{sig}in {sig}in 0 a 0 {sign}",
+                      f"A{sig}in [{sig}in] [{sig}d] ADC{sig}",
+                      f".model ADC{sig} adc_bridge(in_low={off!r} in_high={on!r})",
+                      f"A{sig}dl {sig}d {sig}q DL{sig}",
+                      f".model DL{sig} d_buffer(rise_delay={delay!r} fall_delay={delay!r})",
+                      f"V{sig}en {sig}en 0 PWL(0 0 {tmax / 1000!r} 1)",
+                      f"A{sig}en [{sig}en] [{sig}ed] ADCEN",
+                      f"A{sig}edl {sig}ed {sig}eq DL{sig}",
+                      f"A{sig}and [{sig}q {sig}eq] {sig}o AND",
+                      f"A{sig}out [{sig}o] [{sig}] DAC{sig}",
+                      f".model DAC{sig} dac_bridge(out_low={level - sign!r} "
+                      f"out_high={level + sign!r} out_undef={undef!r} "
+                      f"t_rise={tmax / 10!r} t_fall={tmax / 10!r})",
+                      f"R{sig} {sig} 0 1e6",
+                      ".model ADCEN adc_bridge(in_low=0.4 in_high=0.6)",
+                      ".model AND d_and(rise_delay=1e-15 fall_delay=1e-15)"]
+        elif delay > 0 and not (mode == 3 and sig == "str"):
             # Started as if the capacitor had sat at its first voltage for
             # ever: a line charged to a step would upset the latch at t = TD.
             v0, i0 = case["ic"], case["ic"] / 50
@@ -152,11 +197,17 @@ def netlist(case, timer, diode, tstop, tmax):
     if mode == 3:
         lines.append(f".meas tran ton WHEN V(q)=0.5 RISE=1 FROM={case['t0'] + case['tp']!r}")
     else:
-        # Two edges of each kind once the circuit has settled.
-        for k in (1, 2):
-            lines.append(f".meas tran on{k} WHEN V(q)=0.5 RISE={k} TD={case['settle']!r}")
-            lines.append(f".meas tran off{k} WHEN V(q)=0.5 FALL={k} TD={case['settle']!r}")
-    lines += [".options reltol=1e-6 abstol=1e-15 vntol=1e-9 chgtol=1e-20 method=gear",
+        # Once the circuit has settled: the period from one rise of q (the
+        # transistor turning on: a low phase begins) to the next, and the low
+        # time from that rise to the next fall, found by the first or the
+        # second fall. Each as a difference, so that ngspice's six digits are
+        # the difference's, not those of an instant long into the run.
+        edge = f"V(q) VAL=0.5 TD={case['settle']!r}"
+        lines += [f".meas tran per TRIG {edge} RISE=1 TARG {edge} RISE=2",
+                  f".meas tran loa TRIG {edge} RISE=1 TARG {edge} FALL=1",
+                  f".meas tran lob TRIG {edge} RISE=1 TARG {edge} FALL=2"]
+    lines += [f".options reltol={case.get('reltol', 1e-6)!r} abstol=1e-15 vntol=1e-9 chgtol=1e-20 "
+              "method=gear",
               f".tran {tmax!r} {tstop!r} 0 {tmax!r} uic", ".end"]
     return "\n".join(lines) + "\n"
 
@@ -172,9 +223,11 @@ def simulate(case, timer, diode, workdir):
         case["tp"] = high / 100
         case["ic"] = 0.0
         case["q0"] = 1.0
+        case["rc"] = high
         span, tmax = case["t0"] + 4 * high, high / 4000
     else:
         period = high + low + delays
+        case["rc"] = high + low
         case["ic"] = (timer["vtr"] + 1e-3 * (timer["vth"] - timer["vtr"])) * case["vcc"]
         case["q0"] = 0.0
         # A switching instant is found within one step: a ten-thousandth of
@@ -196,6 +249,20 @@ def simulate(case, timer, diode, workdir):
             tmax = rc / 150000
         span = case["settle"] + 2.4 * period
         tmax = max(tmax, span / 200000)
+        stored = 0.0 if diode["ideal"] else (diode["tt"] / min(case["ra"], case["rb"]) +
+                                             diode["cjo"]) * case["vcc"]
+        if stored > case["c"] * case["vcc"]:
+            # The diodes hold more charge than the capacitor (a 1N5817 at
+            # 100 pF: 130 times its swing): D1's reverse recovery empties the
+            # capacitor within a hundredth of the period, so the steps must
+            # resolve that, not the RC phases. ngspice's step control then
+            # collapses at reltol 1e-6 and 3e-6 (steps of 1e-21 s in D2's
+            # recovery, or no end within ten minutes); at 1e-5 the figures
+            # follow the step cap, and settle below rc/8000: a 1N5817 behind
+            # 1 kΩ/10 kΩ at 100 pF gives 7.00102e-8 s at 1e-10 s steps and
+            # 7.00110e-8 s at 5e-11 s, against 6.943e-8 s at 6.8e-10 s.
+            case["reltol"] = 1e-5
+            tmax = rc / 8000
     for attempt in range(2):
         case["span"] = span
         deck = netlist(case, timer, diode, span, tmax)
@@ -213,13 +280,10 @@ def simulate(case, timer, diode, workdir):
         if case["mode"] == 3:
             if "ton" in got:
                 return {"works": 1, "high": got["ton"] - case["t0"], "low": 0.0}
-        elif all(k in got for k in ("on1", "off1", "on2", "off2")):
-            # The switch opens at a fall (a high phase starts) and closes at
-            # a rise.
-            if got["on1"] > got["off1"]:
-                return {"works": 1, "high": got["on1"] - got["off1"],
-                        "low": got["off2"] - got["on1"]}
-            return {"works": 1, "high": got["on2"] - got["off1"], "low": got["off1"] - got["on1"]}
+        elif "per" in got and ("loa" in got or "lob" in got):
+            low = got["loa"] if got.get("loa", -1) > 0 else got.get("lob", -1)
+            if 0 < low < got["per"]:
+                return {"works": 1, "high": got["per"] - low, "low": low}
         if attempt == 0:
             span *= 8  # a slow circuit, or one that has stopped: look longer once
             tmax *= 4
@@ -283,6 +347,14 @@ def grid():
         (2, 5.0, 1e3, 1e3, 100e-12, "LMC555", "ideal"),
         (1, 5.0, 10e3, 10e3, 1e-9, "ideal;tdth=2u", "ideal"),
         (2, 5.0, 4.7e3, 10e3, 1e-9, "NE555;tdth=1u;tdtr=500n", "1N4148"),
+        # Delays far beyond the RC phases: the trigger held for a millisecond
+        # or a second keeps the output high that long, the capacitor running
+        # on towards its asymptote.
+        (4, 5.0, 10e3, 4.7e3, 100e-9, "LMC555;tdtr=1", "ideal"),
+        (4, 5.0, 10e3, 4.7e3, 100e-9, "LMC555;tdtr=1m", "ideal"),
+        (1, 5.0, 10e3, 10e3, 10e-9, "LMC555;tdtr=1m", "ideal"),
+        (1, 9.0, 1e3, 2.2e3, 100e-9, "NE555;tdtr=1", "ideal"),
+        (4, 3.3, 4.7e3, 1e3, 1e-9, "ideal;tdtr=1m;tdth=300u", "ideal"),
         # Supply-range edges, with the discharge transistor the datasheets
         # give at those supplies.
         (1, 1.5, 10e3, 220.0, 10e-9, "LMC555", "ideal"),
@@ -320,12 +392,15 @@ def main():
     ap.add_argument("--jobs", type=int, default=1, help="simulations at once")
     ap.add_argument("--timeout", type=float, default=LIMITS["timeout"],
                     help="seconds one simulation may take before it is left out")
+    ap.add_argument("--parts", default="",
+                    help="simulate only the cases whose timer or diode (as the table writes "
+                         "them) holds this text")
     ap.add_argument("--append", action="store_true",
                     help="simulate only the cases not yet in the table, and add them")
     args = ap.parse_args()
     LIMITS["timeout"] = args.timeout
     if shutil.which("ngspice") is None:
-        sys.exit("ngspice is not installed: on Debian, apt-get install ngspice")
+        sys.exit("ngspice is not installed: scripts/setup spice")
     exe = os.path.join(args.build, "tools/spice/as_built_parts")
     if not os.access(exe, os.X_OK):
         sys.exit(f"{exe} is missing: cmake --build {args.build} --target as_built_parts")
@@ -336,6 +411,8 @@ def main():
             kept = [r for r in csv.DictReader(line for line in f if not line.startswith("#"))]
         done = {key(r) for r in kept}
         cases = [c for c in cases if key(c) not in done]
+    if args.parts:
+        cases = [c for c in cases if args.parts in c["timer"] or args.parts in c["diode"]]
     if args.limit:
         cases = cases[: args.limit]
     timers, diodes = read_parts(exe, cases)

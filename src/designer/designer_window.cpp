@@ -725,6 +725,9 @@ bool DesignerWindow::Pending() const { return pause_->isActive(); }
 
 void DesignerWindow::Recalculate() {
   pause_->stop();
+  // Kept as they are asked for, not only at closing: a session that ends
+  // the program without closing its windows loses nothing.
+  designer_settings::SaveInputs(*this, mode_);
   shown_ = Request();
   DesignResult result = RunDesign(shown_);
   QString status = result.problem.empty()

@@ -55,8 +55,8 @@ void BM_AsBuilt(benchmark::State& state) {
   BuildParts parts;
   parts.vcc = k.vcc;
   std::string error;
-  parts.timer = *ParseTimerSpec(k.timer, error);
-  parts.diode = *ParseDiodeSpec(k.diode, error);
+  parts.timer = *ParseTimerText(k.timer, error);
+  parts.diode = *ParseDiodeText(k.diode, error);
   for (auto _ : state) {
     benchmark::DoNotOptimize(EvaluateAsBuilt(k.circuit, parts));
   }

@@ -145,7 +145,7 @@ BuildParts AsBuiltParts() {
   parts.vcc = 5;
   parts.timer = *FindTimerPart("NE555");
   std::string error;
-  parts.diode = *ParseDiodeSpec("1N4148", error);
+  parts.diode = *ParseDiodeText("1N4148", error);
   return parts;
 }
 

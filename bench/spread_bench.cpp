@@ -42,7 +42,7 @@ void BM_Spread(benchmark::State& state) {
   q.c = k.c;
   q.parts.timer = *FindTimerPart(k.timer);
   std::string error;
-  q.parts.diode = *ParseDiodeSpec(k.diode, error);
+  q.parts.diode = *ParseDiodeText(k.diode, error);
   q.resistorTolerance = 0.01;
   q.capacitorTolerance = 0.1;
   if (k.ranges) {

@@ -15,17 +15,17 @@
 // The ranges and defaults of the options are the design library's, except
 // how many designs a terminal lists (the designer window shows a longer
 // table) and the ideal timer and diodes where none is named.
-std::span<const OptionSpec> Options() {
+std::span<const OptionRow> Options() {
   const DesignLimits& limits = Limits();
   const DesignDefaults& defaults = Defaults();
   auto option = [](std::string_view name, std::string_view value, unsigned scope,
                    std::string help) {
-    return OptionSpec{name, value, scope, std::move(help)};
+    return OptionRow{name, value, scope, std::move(help)};
   };
   auto field = [&](std::string_view name, std::string_view value, std::string help, Field f,
                    Quantity quantity, std::string_view label, unsigned scope = kCommands,
                    std::optional<QueryField> query = std::nullopt) {
-    OptionSpec o = option(name, value, scope, std::move(help));
+    OptionRow o = option(name, value, scope, std::move(help));
     o.field = f;
     o.quantity = quantity;
     o.label = label;
@@ -37,7 +37,7 @@ std::span<const OptionSpec> Options() {
                     std::variant<std::monostate, double, Series> fallback,
                     std::string_view unit = {}, std::optional<QueryField> query = std::nullopt,
                     std::optional<Quantity> quantity = std::nullopt) {
-    OptionSpec o = option(name, value, scope, std::move(help));
+    OptionRow o = option(name, value, scope, std::move(help));
     o.range = range;
     o.fallback = fallback;
     o.query = query;
@@ -54,16 +54,16 @@ std::span<const OptionSpec> Options() {
                   quantity);
   };
   auto flag = [&](std::string_view name, std::string help) {
-    OptionSpec o = option(name, "", kBoth, std::move(help));
+    OptionRow o = option(name, "", kBoth, std::move(help));
     o.flag = true;
     return o;
   };
   const Interval percent{limits.tolerance.low * 100, limits.tolerance.high * 100};
-  auto batch = [](OptionSpec o) {
+  auto batch = [](OptionRow o) {
     o.batch = true;
     return o;
   };
-  static const std::vector<OptionSpec> options{
+  static const std::vector<OptionRow> options{
       field("ra", "R",
             "Ra in ohms, or with k (K) or M: 470, 4.7k, 4k7, 4R7, 100R, 2.2M; Ω or ohm may "
             "follow, and a space may stand before the unit: \"4.7 kΩ\"",
@@ -155,8 +155,8 @@ std::span<const OptionSpec> Options() {
   return options;
 }
 
-std::span<const CommandSpec> Commands() {
-  static const std::vector<CommandSpec> commands{
+std::span<const CommandRow> Commands() {
+  static const std::vector<CommandRow> commands{
       {"ra", Button1Click, "Ra", 1, {Field::C, Field::Freq, Field::Rb}},
       {"rb", Button2Click, "Rb", 2, {Field::Ra, Field::C, Field::Freq}},
       {"c", Button3Click, "C", 3, {Field::Ra, Field::Freq, Field::Rb}},
@@ -173,15 +173,15 @@ std::span<const CommandSpec> Commands() {
 
 namespace {
 
-const OptionSpec& OptionNamed(std::string_view name) {
-  for (const OptionSpec& o : Options())
+const OptionRow& OptionNamed(std::string_view name) {
+  for (const OptionRow& o : Options())
     if (o.name == name) return o;
   throw UsageError{"unknown option --" + std::string(name)};
 }
 
 // A number of an option as the help and the messages write it: "10 Ω",
 // "1.2 MHz", "5 V", "100".
-std::string ValueText(const OptionSpec& o, double value) {
+std::string ValueText(const OptionRow& o, double value) {
   if (o.quantity == Quantity::Resistance) return ShownText(ResultKind::Resistance, value);
   if (o.quantity == Quantity::Capacitance) return ShownText(ResultKind::Capacitance, value * 1e12);
   if (o.quantity) return ShownText(ResultKind::Frequency, value);
@@ -190,7 +190,7 @@ std::string ValueText(const OptionSpec& o, double value) {
   return text;
 }
 
-std::string RangeText(const OptionSpec& o) {
+std::string RangeText(const OptionRow& o) {
   return ValueText(o, o.range->low) + " … " + ValueText(o, o.range->high);
 }
 
@@ -220,7 +220,7 @@ std::string Wrap(std::string_view text, size_t width, size_t indent) {
 
 // An option's lines: the name and value in a column of 24, the help beside
 // it with the option's range and default.
-std::string OptionLines(const OptionSpec& o) {
+std::string OptionLines(const OptionRow& o) {
   std::string help = o.help;
   if (o.range) help += "; " + RangeText(o);
   if (const double* number = std::get_if<double>(&o.fallback))
@@ -232,9 +232,9 @@ std::string OptionLines(const OptionSpec& o) {
          Wrap(help, 55, 24);
 }
 
-std::string OptionBlock(bool (*chosen)(const OptionSpec&)) {
+std::string OptionBlock(bool (*chosen)(const OptionRow&)) {
   std::string text;
-  for (const OptionSpec& o : Options())
+  for (const OptionRow& o : Options())
     if (chosen(o)) text += OptionLines(o);
   return text;
 }
@@ -242,13 +242,13 @@ std::string OptionBlock(bool (*chosen)(const OptionSpec&)) {
 // A number as --vcc-range, --temp and --tempco take it: a plain decimal,
 // spaces around it and the option's unit ("V", "°C", "ppm/°C", or "v", "C",
 // "ppm") after it optional.
-std::optional<double> PlainNumber(std::string_view part, const OptionSpec& spec) {
+std::optional<double> PlainNumber(std::string_view part, const OptionRow& row) {
   while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
   while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-  std::vector<std::string_view> units{spec.unit};
-  if (spec.unit == "°C") units.push_back("C");
-  if (spec.unit == "V") units.push_back("v");
-  if (spec.unit == "ppm/°C") units.push_back("ppm");
+  std::vector<std::string_view> units{row.unit};
+  if (row.unit == "°C") units.push_back("C");
+  if (row.unit == "V") units.push_back("v");
+  if (row.unit == "ppm/°C") units.push_back("ppm");
   for (std::string_view unit : units)
     if (part.size() > unit.size() && part.ends_with(unit)) {
       part.remove_suffix(unit.size());
@@ -262,7 +262,7 @@ std::optional<double> PlainNumber(std::string_view part, const OptionSpec& spec)
 }
 
 // A percentage as the window's number syntax writes it, the "%" optional.
-std::optional<double> PercentNumber(std::string_view part, const OptionSpec&) {
+std::optional<double> PercentNumber(std::string_view part, const OptionRow&) {
   if (part.ends_with('%')) part.remove_suffix(1);
   const ParsedNumber n = ParseNumber(part);
   if (!n.isNumber) return std::nullopt;
@@ -275,15 +275,15 @@ std::optional<double> PercentNumber(std::string_view part, const OptionSpec&) {
 SpreadRange PairOf(const Arguments& arguments, std::string_view name, bool single,
                    std::string_view example,
                    std::optional<double> (*number)(std::string_view,
-                                                   const OptionSpec&) = PlainNumber) {
-  const OptionSpec& spec = OptionNamed(name);
+                                                   const OptionRow&) = PlainNumber) {
+  const OptionRow& row = OptionNamed(name);
   const std::string text = *arguments.Value(name);
   const std::string wrong = "--" + std::string(name) + ": '" + text + "' should read " +
-                            std::string(spec.value) + " with each " + RangeText(spec) + " (e.g. " +
+                            std::string(row.value) + " with each " + RangeText(row) + " (e.g. " +
                             std::string(example) + ")";
   auto read = [&](std::string_view part) {
-    const std::optional<double> value = number(part, spec);
-    if (!value || !spec.range->Contains(*value)) throw UsageError{wrong};
+    const std::optional<double> value = number(part, row);
+    if (!value || !row.range->Contains(*value)) throw UsageError{wrong};
     return *value;
   };
   const size_t comma = text.find(',');
@@ -324,37 +324,37 @@ constexpr ModeWord kModeWords[] = {{"1", 1}, {"astable1", 1}, {"2", 2}, {"astabl
 
 }  // namespace
 
-const CommandSpec* FindCommand(std::string_view name) {
-  for (const CommandSpec& c : Commands())
+const CommandRow* FindCommand(std::string_view name) {
+  for (const CommandRow& c : Commands())
     if (c.name == name) return &c;
   return nullptr;
 }
 
 std::vector<std::string_view> FlagOptions() {
   std::vector<std::string_view> names;
-  for (const OptionSpec& o : Options())
+  for (const OptionRow& o : Options())
     if (o.flag) names.push_back(o.name);
   return names;
 }
 
 std::vector<std::string_view> AllowedOptions(Scope scope) {
   std::vector<std::string_view> names;
-  for (const OptionSpec& o : Options())
+  for (const OptionRow& o : Options())
     if (o.scope & scope) names.push_back(o.name);
   return names;
 }
 
 std::string OptionFor(Field field) {
   if (field == Field::Freq) return "--freq (or --period)";
-  for (const OptionSpec& o : Options())
+  for (const OptionRow& o : Options())
     if (o.field == field) return "--" + std::string(o.name);
   return "";
 }
 
 std::string_view UsageText() { return kUsage; }
 
-const OptionSpec& FieldOption(Field field, int unitIndex) {
-  for (const OptionSpec& o : Options())
+const OptionRow& FieldOption(Field field, int unitIndex) {
+  for (const OptionRow& o : Options())
     if (o.field == field && (field != Field::Freq || (unitIndex == 3) == (o.name == "period")))
       return o;
   return Options().front();
@@ -364,10 +364,10 @@ std::string UnitOf(Field field, int unitIndex) {
   return std::string(UnitName(*FieldOption(field, unitIndex).quantity, unitIndex));
 }
 
-const OptionSpec& QueryOption(QueryField field, const Arguments& arguments) {
+const OptionRow& QueryOption(QueryField field, const Arguments& arguments) {
   if (field == QueryField::CapacitorTolerance) field = QueryField::ResistorTolerance;
-  const OptionSpec* found = &Options().front();
-  for (const OptionSpec& o : Options())
+  const OptionRow* found = &Options().front();
+  for (const OptionRow& o : Options())
     if (o.query == field && (found->query != field || arguments.Has(o.name))) found = &o;
   return *found;
 }
@@ -385,7 +385,7 @@ int ReadMode(std::string_view word) {
                    "' (1 astable, 2 diodes, 3 monostable, 4 astable3)"};
 }
 
-std::optional<FieldEntry> EntryOf(const Arguments& arguments, const OptionSpec& option) {
+std::optional<FieldEntry> EntryOf(const Arguments& arguments, const OptionRow& option) {
   const std::optional<std::string> value = arguments.Value(option.name);
   if (!value) return std::nullopt;
   const EntryReading entry = ReadEntry(*option.quantity, *value);
@@ -408,13 +408,13 @@ Series SeriesOf(const Arguments& arguments, std::string_view name) {
 }
 
 int CountOf(const Arguments& arguments, std::string_view name, int high) {
-  const OptionSpec& spec = OptionNamed(name);
+  const OptionRow& row = OptionNamed(name);
   const std::optional<std::string> value = arguments.Value(name);
-  if (!value) return static_cast<int>(std::get<double>(spec.fallback));
+  if (!value) return static_cast<int>(std::get<double>(row.fallback));
   int low = 1;
-  if (spec.range) {
-    low = static_cast<int>(spec.range->low);
-    high = static_cast<int>(spec.range->high);
+  if (row.range) {
+    low = static_cast<int>(row.range->low);
+    high = static_cast<int>(row.range->high);
   }
   return WholeOf(name, *value, low, high);
 }
@@ -434,20 +434,20 @@ std::optional<BuildParts> BuildPartsOf(const Arguments& arguments, int mode) {
   if (vcc) {
     const std::optional<double> volts = ReadVolts(*vcc);
     if (!volts) throw UsageError{"--vcc: '" + *vcc + "' is not a voltage (write 5, 3.3V or 12 V)"};
-    const OptionSpec& spec = OptionNamed("vcc");
-    if (!spec.range->Contains(*volts))
-      throw UsageError{"--vcc: '" + *vcc + "' lies outside " + RangeText(spec)};
+    const OptionRow& row = OptionNamed("vcc");
+    if (!row.range->Contains(*volts))
+      throw UsageError{"--vcc: '" + *vcc + "' lies outside " + RangeText(row)};
     parts.vcc = *volts;
   }
   std::string error;
   if (timer) {
-    const std::optional<TimerPart> t = ParseTimerSpec(*timer, error);
+    const std::optional<TimerPart> t = ParseTimerText(*timer, error);
     if (!t) throw UsageError{"--timer: " + error};
     parts.timer = *t;
   }
   if (diode) {
     if (mode != 2) throw UsageError{"--diode: only mode 2 (diodes) has steering diodes"};
-    const std::optional<DiodePart> d = ParseDiodeSpec(*diode, error);
+    const std::optional<DiodePart> d = ParseDiodeText(*diode, error);
     if (!d) throw UsageError{"--diode: " + error};
     parts.diode = *d;
   }
@@ -456,7 +456,7 @@ std::optional<BuildParts> BuildPartsOf(const Arguments& arguments, int mode) {
 
 std::optional<SpreadRequest> SpreadRequestOf(const Arguments& arguments, int mode) {
   bool asked = false;
-  for (const OptionSpec& o : Options()) asked = asked || (o.batch && arguments.Has(o.name));
+  for (const OptionRow& o : Options()) asked = asked || (o.batch && arguments.Has(o.name));
   if (!asked) return std::nullopt;
   SpreadRequest q;
   q.mode = mode;
@@ -520,7 +520,7 @@ std::string HelpText() {
             circuits[mode - 1] + "\n";
   text += "  (also astable1, astable2, mono)\n\nCommands:\n";
   text += "  " + Pad("COMMAND", 9) + Pad("solves", 29) + Pad("modes", 10) + "reads\n";
-  for (const CommandSpec& c : Commands()) {
+  for (const CommandRow& c : Commands()) {
     std::string modes;
     for (int m = 1; m <= 4; ++m)
       if (ModeOffers(m, c.button)) modes += std::to_string(m) + " ";
@@ -536,7 +536,7 @@ std::string HelpText() {
       "\n"
       "Fields (--NAME VALUE or --NAME=VALUE; design reads --freq, --period and --duty\n"
       "as its target):\n";
-  text += OptionBlock([](const OptionSpec& o) { return o.field.has_value(); });
+  text += OptionBlock([](const OptionRow& o) { return o.field.has_value(); });
   text +=
       "A suffix only picks one of the window's units (Ω KΩ MΩ, pF nF μF mF,\n"
       "Hz KHz MHz sec); the number in front of it goes into the field unchanged.\n"
@@ -546,7 +546,7 @@ std::string HelpText() {
       "\n"
       "Options of the six commands:\n";
   text += OptionBlock(
-      [](const OptionSpec& o) { return !o.field && !o.batch && (o.scope & kCommands) != 0; });
+      [](const OptionRow& o) { return !o.field && !o.batch && (o.scope & kCommands) != 0; });
   text +=
       "With --vcc, --timer or --diode the figures of the circuit as built follow\n"
       "the ideal ones: the real trip levels, input currents, discharge transistor,\n"
@@ -575,7 +575,7 @@ std::string HelpText() {
   text +=
       "\n"
       "Batch spread (with the six commands that give a circuit and with 'design'):\n";
-  text += OptionBlock([](const OptionSpec& o) { return o.batch; });
+  text += OptionBlock([](const OptionRow& o) { return o.batch; });
   text += Wrap(
       "The worst case is found exactly at the corners of the part tolerances (by search where "
       "a figure peaks inside them), over the supply and temperature ranges; the batch is drawn "
@@ -585,7 +585,7 @@ std::string HelpText() {
       "spread.",
       78, 0);
   text += "\nDesign options:\n";
-  text += OptionBlock([](const OptionSpec& o) { return !o.field && o.scope == kDesign; });
+  text += OptionBlock([](const OptionRow& o) { return !o.field && o.scope == kDesign; });
   text +=
       "\n"
       "Other options:\n"

@@ -22,7 +22,7 @@
 // Where an option may be given: with the six commands, with 'design', or both.
 enum Scope : unsigned { kCommands = 1u << 0, kDesign = 1u << 1, kBoth = kCommands | kDesign };
 
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;   // without the leading "--"
   std::string_view value;  // what the help shows for its value: "R", "F", "FILE"
   unsigned scope;
@@ -38,7 +38,7 @@ struct OptionSpec {
   bool batch = false;                    // one of the batch spread's options
 };
 
-struct CommandSpec {
+struct CommandRow {
   std::string_view name;
   void (*run)(CommandForm&);  // the button's command
   std::string_view solves;    // for the help
@@ -46,11 +46,11 @@ struct CommandSpec {
   std::vector<Field> reads;   // in the command's own order; no Rb in mode 3
 };
 
-std::span<const OptionSpec> Options();
-std::span<const CommandSpec> Commands();
+std::span<const OptionRow> Options();
+std::span<const CommandRow> Commands();
 
 // The command of a name, or nullptr.
-const CommandSpec* FindCommand(std::string_view name);
+const CommandRow* FindCommand(std::string_view name);
 
 // The options that take no value, for Arguments.
 std::vector<std::string_view> FlagOptions();
@@ -63,12 +63,12 @@ std::string OptionFor(Field field);
 
 // The option that fills a field under a unit (the frequency row holds a
 // period under "sec"), and the name of that unit: "KΩ", "sec", "%".
-const OptionSpec& FieldOption(Field field, int unitIndex);
+const OptionRow& FieldOption(Field field, int unitIndex);
 std::string UnitOf(Field field, int unitIndex);
 
 // The option a field of a design query comes from; among two (--freq and
 // --period), the one given.
-const OptionSpec& QueryOption(QueryField field, const Arguments& arguments);
+const OptionRow& QueryOption(QueryField field, const Arguments& arguments);
 
 // The whole --help text and the short usage lines.
 std::string HelpText();
@@ -81,7 +81,7 @@ std::string_view UsageText();
 int ReadMode(std::string_view word);
 
 // A value in the grammar of the option's quantity, as a field holds it.
-std::optional<FieldEntry> EntryOf(const Arguments& arguments, const OptionSpec& option);
+std::optional<FieldEntry> EntryOf(const Arguments& arguments, const OptionRow& option);
 
 // The same as the design service takes it; empty when the option is absent.
 FieldNumber NumberOf(const Arguments& arguments, std::string_view name);

@@ -74,7 +74,7 @@ class DialogCapture {
 // would type them into the window.
 struct CommandRequest {
   int mode = 1;
-  const CommandSpec* command = nullptr;
+  const CommandRow* command = nullptr;
   PlainForm form;
   std::optional<Series> nearest = {};
   std::optional<Tolerances> tolerances = {};
@@ -97,7 +97,7 @@ CommandRequest ParseCommand(const Arguments& arguments) {
       throw UsageError{label + " computes a frequency: use 'freq' ('period' is mode 3's)"};
     name = "freq";
   }
-  const CommandSpec* command = FindCommand(name);
+  const CommandRow* command = FindCommand(name);
   if (!command) throw UsageError{"unknown command '" + name + "' (ra, rb, c, freq, ratio, fixed)"};
   if (!ModeOffers(mode, command->button))
     throw UsageError{mode == 3 ? label + " has no Rb and no duty ratio, so no '" + name + "'"
@@ -132,7 +132,7 @@ CommandRequest ParseCommand(const Arguments& arguments) {
   for (Field f : command->reads)
     if (!(mode == 3 && f == Field::Rb)) reads.push_back(f);
   std::vector<Field> missing = reads;
-  for (const OptionSpec& o : Options()) {
+  for (const OptionRow& o : Options()) {
     if (!o.field || !arguments.Has(o.name)) continue;
     const std::string option = "--" + std::string(o.name);
     if (mode == 3 && (o.field == Field::Rb || o.field == Field::Duty))

@@ -99,7 +99,7 @@ const std::vector<FigureRange>& DiodeFigureRanges() {
   return ranges;
 }
 
-std::optional<DiodePart> ParseDiodeSpec(std::string_view text, std::string& error) {
+std::optional<DiodePart> ParseDiodeText(std::string_view text, std::string& error) {
   if (text.find(',') == std::string_view::npos) {
     for (const DiodePart& d : DiodeParts()) {
       if (SameName(d.name, text)) return d;

@@ -37,4 +37,4 @@ const std::vector<FigureRange>& DiodeFigureRanges();
 // "NAME" from the table (case-insensitive) or "IS,N,RS[,CJO,VJ,M,TT]" with SI
 // prefixes (2.52n,1.752,0.568,4p,1,0.4,20n); the last four are 0 when left
 // out, and VJ must be given with a CJO. On failure, the reason in `error`.
-std::optional<DiodePart> ParseDiodeSpec(std::string_view text, std::string& error);
+std::optional<DiodePart> ParseDiodeText(std::string_view text, std::string& error);

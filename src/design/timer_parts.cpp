@@ -334,7 +334,7 @@ std::optional<double> ParseSiNumber(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<TimerPart> ParseTimerSpec(std::string_view text, std::string& error) {
+std::optional<TimerPart> ParseTimerText(std::string_view text, std::string& error) {
   const size_t comma = text.find(',');
   const std::string_view name = Trim(text.substr(0, comma));
   std::optional<TimerPart> part = FindTimerPart(name);

@@ -127,7 +127,7 @@ std::optional<TimerPart> FindTimerPart(std::string_view name);
 // tdth, tdtr (seconds). Values take SI prefixes: 100n, 2.2u, 15, 0.1m. Each
 // lies within TimerFigureRanges(); a vsat or rdis of the user's own holds at
 // every supply. On failure, the reason in `error`.
-std::optional<TimerPart> ParseTimerSpec(std::string_view text, std::string& error);
+std::optional<TimerPart> ParseTimerText(std::string_view text, std::string& error);
 
 // A number with an optional SI prefix (f p n u μ m k M G) and an optional
 // unit letter after it (100nA, 15Ω, 0.2V, 100ns): the value in base units.

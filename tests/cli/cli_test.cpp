@@ -538,9 +538,9 @@ TEST(Cli, HelpListsEveryCommandAndOption) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: quomira-cli ", 0), 0u);
-  for (const CommandSpec& c : Commands())
+  for (const CommandRow& c : Commands())
     EXPECT_NE(help.out.find("\n  " + std::string(c.name) + " "), std::string::npos) << c.name;
-  for (const OptionSpec& o : Options())
+  for (const OptionRow& o : Options())
     EXPECT_NE(help.out.find("      --" + std::string(o.name) + " "), std::string::npos) << o.name;
   EXPECT_NE(help.out.find("  -h, --help "), std::string::npos);
   EXPECT_NE(help.out.find("      --version "), std::string::npos);

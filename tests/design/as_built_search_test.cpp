@@ -21,7 +21,7 @@ BuildParts Parts(const char* timer, const char* diode, double vcc) {
   p.vcc = vcc;
   p.timer = *FindTimerPart(timer);
   std::string error;
-  p.diode = *ParseDiodeSpec(diode, error);
+  p.diode = *ParseDiodeText(diode, error);
   return p;
 }
 

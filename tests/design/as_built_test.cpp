@@ -21,8 +21,8 @@ BuildParts Parts(const std::string& timer, const std::string& diode, double vcc)
   BuildParts p;
   p.vcc = vcc;
   std::string error;
-  const std::optional<TimerPart> t = ParseTimerSpec(timer, error);
-  const std::optional<DiodePart> d = ParseDiodeSpec(diode, error);
+  const std::optional<TimerPart> t = ParseTimerText(timer, error);
+  const std::optional<DiodePart> d = ParseDiodeText(diode, error);
   EXPECT_TRUE(t && d) << timer << " " << diode << ": " << error;
   if (t) p.timer = *t;
   if (d) p.diode = *d;
@@ -213,27 +213,27 @@ TEST(AsBuilt, WaveformFollowsTheFigures) {
   EXPECT_TRUE(AsBuiltWaveform({4, 1000, 600, 1e-7}, Parts("LMC555", "ideal", 5), 100, 2).empty());
 }
 
-TEST(AsBuiltParts, DiodeSpecs) {
+TEST(AsBuiltParts, DiodeTexts) {
   std::string error;
-  const std::optional<DiodePart> own = ParseDiodeSpec("2.52n,1.752,0.568", error);
+  const std::optional<DiodePart> own = ParseDiodeText("2.52n,1.752,0.568", error);
   ASSERT_TRUE(own) << error;
   EXPECT_DOUBLE_EQ(own->is, 2.52e-9);
   EXPECT_DOUBLE_EQ(own->n, 1.752);
   EXPECT_DOUBLE_EQ(own->rs, 0.568);
   EXPECT_FALSE(own->ideal);
-  EXPECT_TRUE(ParseDiodeSpec("1n4148", error));
-  EXPECT_TRUE(ParseDiodeSpec("ideal", error)->ideal);
+  EXPECT_TRUE(ParseDiodeText("1n4148", error));
+  EXPECT_TRUE(ParseDiodeText("ideal", error)->ideal);
   for (const char* bad :
        {"BAT54", "1n,2", "1n,2,3,4", "x,1,1", "0,1,1", "1n,0,1", "1n,1,-1", "1n,1,", ""}) {
     error.clear();
-    EXPECT_FALSE(ParseDiodeSpec(bad, error)) << bad;
+    EXPECT_FALSE(ParseDiodeText(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }
 }
 
-TEST(AsBuiltParts, TimerSpecs) {
+TEST(AsBuiltParts, TimerTexts) {
   std::string error;
-  const std::optional<TimerPart> t = ParseTimerSpec("ne555, tdth=100n ,rdis=20,cv=3.0", error);
+  const std::optional<TimerPart> t = ParseTimerText("ne555, tdth=100n ,rdis=20,cv=3.0", error);
   ASSERT_TRUE(t) << error;
   EXPECT_EQ(t->name, "NE555*");
   EXPECT_DOUBLE_EQ(t->thresholdDelay, 100e-9);
@@ -241,11 +241,11 @@ TEST(AsBuiltParts, TimerSpecs) {
   EXPECT_DOUBLE_EQ(t->ThresholdVoltage(5), 3.0);
   EXPECT_DOUBLE_EQ(t->TriggerVoltage(5), 1.5);
   EXPECT_DOUBLE_EQ(t->triggerCurrent, 0.5e-6);  // the table's, untouched
-  EXPECT_EQ(ParseTimerSpec("LMC555", error)->name, "LMC555");
+  EXPECT_EQ(ParseTimerText("LMC555", error)->name, "LMC555");
   for (const char* bad : {"NE556", "NE555,tdth", "NE555,foo=1", "NE555,rdis=-1",
                           "NE555,vth=0.2,vtr=0.3", "NE555,vth=1.5", "NE555,ith=abc"}) {
     error.clear();
-    EXPECT_FALSE(ParseTimerSpec(bad, error)) << bad;
+    EXPECT_FALSE(ParseTimerText(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }
   EXPECT_DOUBLE_EQ(*ParseSiNumber("4.7k"), 4700);
@@ -258,7 +258,7 @@ TEST(AsBuiltParts, TimerSpecs) {
 
 // The model against ngspice on the committed grid (tools/spice/run_grid.py):
 // frequency or pulse width within 0.3 %, duty ratio within 0.3 points, and
-// the same verdict on whether the circuit runs. A part spec's commas are
+// the same verdict on whether the circuit runs. A part's text commas are
 // semicolons in the table. The agreement is printed by group.
 TEST(AsBuilt, AgreesWithSpiceSimulations) {
   std::ifstream file(QUOMIRA_SOURCE_DIR "/tests/design/data/as_built_spice.csv");
@@ -445,7 +445,7 @@ TEST(AsBuiltParts, SupplyRangesAndDischargeBySupply) {
   EXPECT_NEAR(FindTimerPart("LMC555")->DischargeAt(1.5).resistance, 75, 1e-9);
   // A figure of the user's own holds at every supply.
   std::string error;
-  EXPECT_NEAR(ParseTimerSpec("TLC555,rdis=20", error)->DischargeAt(15).resistance, 20, 1e-12);
+  EXPECT_NEAR(ParseTimerText("TLC555,rdis=20", error)->DischargeAt(15).resistance, 20, 1e-12);
   // The answer still comes outside the range.
   EXPECT_TRUE(EvaluateAsBuilt({1, 1000, 1000, 1e-7}, Parts("NE555", "ideal", 3.3)).Works());
 }
@@ -454,7 +454,7 @@ TEST(AsBuiltParts, SupplyRangesAndDischargeBySupply) {
 // a refusal names the figure and the range.
 TEST(AsBuiltParts, OutOfRangeFiguresAreRefusedByName) {
   struct Case {
-    const char* spec;
+    const char* text;
     bool diode;
     const char* named;  // what the message must contain
   };
@@ -478,26 +478,26 @@ TEST(AsBuiltParts, OutOfRangeFiguresAreRefusedByName) {
   };
   for (const Case& k : cases) {
     std::string error;
-    const bool parsed = k.diode ? ParseDiodeSpec(k.spec, error).has_value()
-                                : ParseTimerSpec(k.spec, error).has_value();
-    EXPECT_FALSE(parsed) << k.spec;
-    EXPECT_NE(error.find(k.named), std::string::npos) << k.spec << ": " << error;
+    const bool parsed = k.diode ? ParseDiodeText(k.text, error).has_value()
+                                : ParseTimerText(k.text, error).has_value();
+    EXPECT_FALSE(parsed) << k.text;
+    EXPECT_NE(error.find(k.named), std::string::npos) << k.text << ": " << error;
   }
   // The full card, and its shorter forms.
   std::string error;
-  const std::optional<DiodePart> card = ParseDiodeSpec("2.52n,1.752,0.568,4p,0.7,0.4,20n", error);
+  const std::optional<DiodePart> card = ParseDiodeText("2.52n,1.752,0.568,4p,0.7,0.4,20n", error);
   ASSERT_TRUE(card) << error;
   EXPECT_DOUBLE_EQ(card->cjo, 4e-12);
   EXPECT_DOUBLE_EQ(card->vj, 0.7);
   EXPECT_DOUBLE_EQ(card->m, 0.4);
   EXPECT_DOUBLE_EQ(card->tt, 20e-9);
-  const std::optional<DiodePart> fast = ParseDiodeSpec("2.52n,1.752,0.568,0,0,0,20n", error);
+  const std::optional<DiodePart> fast = ParseDiodeText("2.52n,1.752,0.568,0,0,0,20n", error);
   ASSERT_TRUE(fast) << error;
   EXPECT_TRUE(fast->StoresCharge());
-  EXPECT_FALSE(ParseDiodeSpec("2.52n,1.752,0.568", error)->StoresCharge());
+  EXPECT_FALSE(ParseDiodeText("2.52n,1.752,0.568", error)->StoresCharge());
   // The table's cards carry their charge terms.
-  EXPECT_DOUBLE_EQ(ParseDiodeSpec("1N4001", error)->tt, 4.32e-6);
-  EXPECT_DOUBLE_EQ(ParseDiodeSpec("1N5817", error)->cjo, 203e-12);
+  EXPECT_DOUBLE_EQ(ParseDiodeText("1N4001", error)->tt, 4.32e-6);
+  EXPECT_DOUBLE_EQ(ParseDiodeText("1N5817", error)->cjo, 203e-12);
 }
 
 }  // namespace

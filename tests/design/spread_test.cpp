@@ -23,7 +23,7 @@ SpreadRequest Request(int mode, double ra, double rb, double c, const char* time
   q.parts.vcc = vcc;
   q.parts.timer = *FindTimerPart(timer);
   std::string error;
-  q.parts.diode = *ParseDiodeSpec(diode, error);
+  q.parts.diode = *ParseDiodeText(diode, error);
   return q;
 }
 

@@ -8,8 +8,8 @@ Run by hand (not by the test command), from the repository root:
     nice -n 10 tools/spice/run_grid.py [--build build] [--out FILE] [--jobs N]
 
 The timer and diode figures come from the model's own tables (printed by
-build/tools/spice/as_built_parts for each part spec and supply), so the
-netlists and the model cannot drift apart. In the table, a part spec's commas
+build/tools/spice/as_built_parts for each part and supply), so the
+netlists and the model cannot drift apart. In the table, a part's commas
 are written as semicolons ("LMC555;tdtr=1", "2.52n;1.752;0.568"). Each
 netlist is a behavioural 555: the capacitor voltage, delayed by a matched
 transmission line for each comparator's propagation delay (a delay beyond
@@ -44,19 +44,19 @@ TIMER_FIELDS = ["vth", "vtr", "cv", "ith", "itr", "vsat", "rdis", "ileak", "tdth
 DIODE_FIELDS = ["ideal", "is", "n", "rs", "cjo", "vj", "m", "tt"]
 
 
-def spec(cell):
+def part_text(cell):
     return cell.replace(";", ",")
 
 
 def read_parts(exe, cases):
-    """The figures of each (timer spec, supply) and diode spec of the cases."""
-    args = sorted({f"timer:{spec(c['timer'])}@{c['vcc']!r}" for c in cases} |
-                  {f"diode:{spec(c['diode'])}" for c in cases})
+    """The figures of each (timer, supply) and diode of the cases."""
+    args = sorted({f"timer:{part_text(c['timer'])}@{c['vcc']!r}" for c in cases} |
+                  {f"diode:{part_text(c['diode'])}" for c in cases})
     out = subprocess.run([exe] + args, check=True, capture_output=True, text=True).stdout
     timers, diodes = {}, {}
     for line in out.splitlines():
         kind, rest = line.split(",", 1)
-        # The name is the spec itself and may hold commas: the figures are
+        # The name is the part's text itself and may hold commas: the figures are
         # the last fields.
         fields = TIMER_FIELDS if kind == "timer" else DIODE_FIELDS
         parts = rest.split(",")
@@ -419,8 +419,8 @@ def main():
     def one(indexed):
         i, case = indexed
         with tempfile.TemporaryDirectory() as workdir:
-            timer = timers[f"{spec(case['timer'])}@{case['vcc']!r}"]
-            result = simulate(dict(case), timer, diodes[spec(case["diode"])], workdir)
+            timer = timers[f"{part_text(case['timer'])}@{case['vcc']!r}"]
+            result = simulate(dict(case), timer, diodes[part_text(case["diode"])], workdir)
         print(f"{i + 1}/{len(cases)} mode {case['mode']} {case['timer']} {case['diode']} "
               f"{case['vcc']} V: {result}", flush=True)
         return None if result is None else {**case, **result}

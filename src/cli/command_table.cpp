@@ -139,8 +139,8 @@ std::span<const OptionRow> Options() {
                    "the resistors' and the capacitor's temperature coefficients, ± ppm/°C "
                    "(one number for both): 100,300",
                    Interval{0, 9999}, 0.0, "ppm/°C")),
-      batch(
-          number("samples", "N", kBoth, "boards in the batch", Interval{100, 1'000'000}, 10'000.0)),
+      batch(number("samples", "N", kBoth, "boards in the batch", Interval{100, kMostSamples},
+                   static_cast<double>(SpreadRequest{}.samples))),
       batch(number("seed", "S", kBoth,
                    "the batch's random seed, a whole number; the same seed draws the same "
                    "batch",

@@ -828,7 +828,7 @@ std::string Validate(const SpreadRequest& q) {
     return "the timer's initial error must lie from 0 to under 100 %";
   if (q.timerDrift && !(*q.timerDrift >= 0 && *q.timerDrift < 1e-2))
     return "the timer's drift must lie from 0 to under 10000 ppm/°C";
-  if (q.samples < 0 || q.samples > 1'000'000) return "samples must lie from 0 to 1,000,000";
+  if (q.samples < 0 || q.samples > kMostSamples) return "samples must lie from 0 to 1,000,000";
   if (q.bins < 1 || q.bins > 10'000) return "bins must lie from 1 to 10,000";
   if (q.temperature) {
     const double away = std::max(std::fabs(q.temperature->low - kReferenceTemperature),
@@ -969,6 +969,7 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   std::optional<Surrogate> surrogate;
   std::optional<StoredChargeInterpolant> stored;
   bool screenOnly = false;
+  bool storage = false;  // the stored charge counts at the box's smallest C
   SpreadRequest bareRequest = q;
   bareRequest.parts = WithoutChargeStorage(q.parts);
   Context bare{bareRequest};
@@ -984,7 +985,7 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
     const AsBuiltCircuit smallest{q.mode, q.ra * rLow, q.rb * rLow, q.c * cLow};
     // Where the stored charge counts at the box's smallest C, where it
     // weighs most, the correction for it is interpolated.
-    const bool storage = StorageMatters(smallest, q.parts);
+    storage = StorageMatters(smallest, q.parts);
     // The times are C times a function of the rest where no delay and no
     // stored charge that counts breaks it.
     const bool scaleByC = ScalesWithCapacitor(smallest, storage ? bare.q.parts : q.parts);
@@ -1123,9 +1124,7 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   out.surrogate = interpolated;
   // Boards weighed by the model one transient each (stored charge, no
   // interpolant to be had): the first kModelBoards of the seeded batch.
-  const bool transients = q.mode == 2 && !interpolated && !q.direct &&
-                          StorageMatters({q.mode, q.ra, q.rb, q.c}, q.parts);
-  if (transients && boards.size() > static_cast<size_t>(kModelBoards)) {
+  if (storage && !interpolated && boards.size() > static_cast<size_t>(kModelBoards)) {
     out.notes.push_back({SpreadNoteKind::BatchCut, static_cast<double>(kModelBoards),
                          static_cast<double>(boards.size())});
     boards.resize(static_cast<size_t>(kModelBoards));

@@ -81,6 +81,9 @@ enum class TimerFigureBasis {
   Typical,  // the typical figure; the maximum where only that is given
 };
 
+// The largest batch a request may ask for.
+inline constexpr int kMostSamples = 1'000'000;
+
 struct SpreadRange {
   double low = 0;
   double high = 0;
@@ -110,7 +113,7 @@ struct SpreadRequest {
   std::optional<double> timerError;
   std::optional<double> timerDrift;
 
-  int samples = 10000;  // up to 1,000,000
+  int samples = 10000;  // up to kMostSamples
   std::uint64_t seed = 1;
   int bins = 40;
   // Evaluate every board by the model, never through the interpolant.

@@ -299,7 +299,6 @@ SpreadView::SpreadView(BatchInputsBox* inputs, QWidget* parent) : QWidget(parent
   busy_->setSingleShot(true);
   busy_->setInterval(kBusyMs);
   connect(busy_, &QTimer::timeout, this, [this] {
-    busyShown_ = true;
     result_.reset();
     Present();
   });
@@ -320,7 +319,6 @@ SpreadView::~SpreadView() {
 void SpreadView::Clear() {
   rest_->stop();
   busy_->stop();
-  busyShown_ = false;
   ++asked_;  // a batch still running belongs to no row now
   queued_.reset();
   outside_ = false;
@@ -351,13 +349,12 @@ void SpreadView::Recompute() {
     ++asked_;
     queued_.reset();
     busy_->stop();
-    busyShown_ = false;
     result_.reset();
     Present();
     return;
   }
   ++asked_;
-  if (!busy_->isActive() && !busyShown_) busy_->start();
+  if (!busy_->isActive()) busy_->start();
   if (running_)
     queued_ = request;  // the thread takes it when the batch it runs ends
   else
@@ -395,7 +392,6 @@ void SpreadView::Finished(std::uint64_t id, SpreadResult result, double ms) {
   }
   if (id != asked_) return;  // asked for a row since, or cleared
   busy_->stop();
-  busyShown_ = false;
   result_ = std::move(result);
   Present();
 }
@@ -413,7 +409,7 @@ void SpreadView::Present() {
         outside_ && shown_
             ? QStringLiteral("量産ばらつき：実回路の電源電圧 %1 V が電源範囲の外にあります")
                   .arg(PartsOf(shown_->request).vcc)
-        : busyShown_ && shown_
+        : shown_ && (running_ || queued_)
             ? QStringLiteral("量産ばらつき（#%1）：計算中…").arg(shown_->row.rank)
             : QStringLiteral("量産ばらつき：行を選ぶと表示します"));
     timingHistogram_->Clear();

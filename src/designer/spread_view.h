@@ -127,7 +127,6 @@ class SpreadView : public QWidget {
   QTimer* busy_;          // shows 計算中… once a batch has run this long
   double lastMs_ = 0;     // how long the last batch took
   bool outside_ = false;  // the as-built supply lies outside the supply range
-  bool busyShown_ = false;
   // The batch on its thread, the number of the request asked last (a result
   // of any other is dropped), and the request that waits for the thread.
   std::thread worker_;

@@ -9,32 +9,11 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli_run.h"
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = RunCli(std::move(args), out, err);
-  return {status, out.str(), err.str()};
-}
-
-nlohmann::json CliJson(std::vector<std::string> args) {
-  args.push_back("--json");
-  return nlohmann::json::parse(Cli(std::move(args)).out);
-}
-
 const std::vector<std::string> kExample = {"2", "freq", "--ra", "1k", "--rb", "10k", "--c", "100n"};
-
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
 
 // The window's answer first, unchanged; the circuit as built after it.
 TEST(CliAsBuilt, FiguresBesideTheIdealOnes) {

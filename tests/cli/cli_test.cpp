@@ -13,6 +13,7 @@
 
 #include "calc/timing.h"
 #include "cli/command_table.h"
+#include "cli_run.h"
 #include "commands/commands.h"
 #include "commands/plain_form.h"
 #include "design/design_service.h"
@@ -22,28 +23,7 @@
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 using Json = nlohmann::json;
-
-CliRun Cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = RunCli(std::move(args), out, err);
-  return {status, out.str(), err.str()};
-}
-
-// Runs with --json; standard output must be exactly one JSON object.
-Json CliJson(std::vector<std::string> args, int* status = nullptr) {
-  args.push_back("--json");
-  const CliRun run = Cli(std::move(args));
-  if (status) *status = run.status;
-  EXPECT_EQ(run.out.back(), '\n');
-  return Json::parse(run.out);
-}
 
 using Command = void (*)(CommandForm&);
 

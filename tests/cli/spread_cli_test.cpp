@@ -8,34 +8,13 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "design/spread.h"
 #include "design/timer_parts.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = RunCli(std::move(args), out, err);
-  return {status, out.str(), err.str()};
-}
-
-Json CliJson(std::vector<std::string> args) {
-  args.push_back("--json");
-  return Json::parse(Cli(std::move(args)).out);
-}
-
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
 
 // The designer's best E24/E6 parts for 1 kHz at 60 %, on an NE555 at
 // 5 V ± 10 % from 0 to 70 °C.

@@ -4,11 +4,10 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <system_error>
-#include <thread>
 
 #include "design/advice.h"
 #include "design/circuit.h"
+#include "design/cores.h"
 
 FigureModel AsBuiltFigureModel(int mode, const BuildParts& parts) {
   return [mode, parts](float ra, float rb, float c) -> std::optional<Figures> {
@@ -661,23 +660,10 @@ struct Cell {
 std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& space,
                                 const FigureModel& model, const std::vector<Cell>& cells) {
   std::vector<Candidate> out(cells.size());
-  const size_t threads =
-      std::min(cells.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
-  auto share = [&](size_t first) {
-    for (size_t i = first; i < cells.size(); i += threads)
+  RunShares(CoresFor(cells.size()), [&](size_t first, size_t step) {
+    for (size_t i = first; i < cells.size(); i += step)
       out[i] = Weigh(target, space, model, cells[i].ra, cells[i].rb, cells[i].c);
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (size_t t = 1; t < threads; ++t) {
-      try {
-        helpers.emplace_back(share, t);
-      } catch (const std::system_error&) {
-        share(t);  // no thread to be had: this one weighs that share too
-      }
-    }
-    if (threads > 0) share(0);
-  }
+  });
   return out;
 }
 
@@ -737,17 +723,34 @@ class StoredChargeSearch {
       return Settled(target_, space_, model_, list_);
     }
     const int count = static_cast<int>(space_.c.size());
+    const size_t rbCount = space_.rb.size();
+    auto add = [&](int ai, int bi) {
+      return ResistorsWarned(2, space_.ra[ai], space_.rb[bi]) ? kWarnedMargin : 0;
+    };
+    // Each pair's figures per farad without stored charge, shared among the
+    // cores: the bulk of this step's work.
+    std::vector<PerFarad> units;
+    if (scales) {
+      units.resize(space_.ra.size() * rbCount);
+      RunShares(CoresFor(units.size()), [&](size_t first, size_t step) {
+        for (size_t p = first; p < units.size(); p += step) {
+          const int ai = static_cast<int>(p / rbCount), bi = static_cast<int>(p % rbCount);
+          if (add(ai, bi) > ceiling) continue;
+          const AsBuiltFigures f = EvaluateAsBuilt({2, space_.ra[ai], space_.rb[bi], 1.0}, plain_);
+          units[p] = {f.status == AsBuiltStatus::Impractical ? AsBuiltStatus::Oscillates : f.status,
+                      f.high, f.low, f.period, f.duty};
+        }
+      });
+    }
     for (int ai = 0; ai < static_cast<int>(space_.ra.size()); ++ai) {
-      for (int bi = 0; bi < static_cast<int>(space_.rb.size()); ++bi) {
+      for (int bi = 0; bi < static_cast<int>(rbCount); ++bi) {
         const double ra = space_.ra[ai], rb = space_.rb[bi];
-        const double add = ResistorsWarned(2, space_.ra[ai], space_.rb[bi]) ? kWarnedMargin : 0;
-        if (add > ceiling) continue;
+        if (add(ai, bi) > ceiling) continue;
         const double stored =
             parts_.diode.cjo * parts_.vcc + parts_.diode.tt * parts_.vcc / std::min(ra, rb);
-        AsBuiltFigures unit;
+        PerFarad unit;
         if (scales) {
-          unit = EvaluateAsBuilt({2, ra, rb, 1.0}, plain_);
-          if (unit.status == AsBuiltStatus::Impractical) unit.status = AsBuiltStatus::Oscillates;
+          unit = units[static_cast<size_t>(ai) * rbCount + static_cast<size_t>(bi)];
           if (!unit.Works()) continue;  // stored charge moves no phase's end point
         }
         // The frequency with stored charge within [fastest, slowest] of
@@ -784,7 +787,7 @@ class StoredChargeSearch {
           const double e = Reach(stored, space_.c[ci], swing);
           const double low = std::max(LeastError(slowest_[ci], fastest_[ci], target_.timing),
                                       DutyLeast(highs_[ci], periods_[ci], e)) +
-                             add;
+                             add(ai, bi);
           if (low <= ceiling) kept.push_back({ai, bi, ci, low});
         }
       }

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <limits>
 #include <numbers>
-#include <system_error>
-#include <thread>
+
+#include "design/cores.h"
 
 namespace {
 
@@ -148,24 +148,10 @@ double GoldenMax(const F& f, double lo, double hi, double& at) {
 // few. The results come in the boards' order whatever the threads.
 std::vector<std::optional<Times>> WeighAll(const Context& x, const std::vector<Board>& boards) {
   std::vector<std::optional<Times>> out(boards.size());
-  const size_t threads =
-      std::min(boards.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
-  auto run = [&](size_t first) {
+  RunShares(CoresFor(boards.size()), [&](size_t first, size_t step) {
     BuildParts parts = x.q.parts;
-    for (size_t i = first; i < boards.size(); i += threads) out[i] = x.Circuit(boards[i], parts);
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (size_t t = 1; t < threads; ++t) {
-      try {
-        helpers.emplace_back(run, t);
-      } catch (const std::system_error&) {
-        // No thread to be had: this one weighs that share too, after its own.
-        for (size_t i = t; i < boards.size(); i += threads) out[i] = x.Circuit(boards[i]);
-      }
-    }
-    if (threads > 0) run(0);
-  }
+    for (size_t i = first; i < boards.size(); i += step) out[i] = x.Circuit(boards[i], parts);
+  });
   return out;
 }
 
@@ -1135,31 +1121,15 @@ SpreadResult EvaluateSpread(const SpreadRequest& request) {
   // number of threads. The model's boards of mode 2 with real diodes take
   // microseconds each; they are shared among the cores.
   std::vector<std::optional<Times>> results(boards.size());
-  auto evaluate = [&](size_t from, size_t to) {
-    BuildParts parts = q.parts;
-    for (size_t i = from; i < to; ++i)
-      results[i] = surrogate               ? surrogate->At(boards[i])
-                   : stored && !screenOnly ? stored->At(boards[i])
-                                           : x.Circuit(boards[i], parts);
-  };
   const bool slow = q.mode == 2 && !q.parts.diode.ideal && !interpolated;
-  const size_t threads = slow && boards.size() >= 64
-                             ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4)
-                             : 1;
-  {
-    std::vector<std::jthread> helpers;
-    const size_t share = (boards.size() + threads - 1) / threads;
-    for (size_t t = 1; t < threads; ++t) {
-      const size_t from = std::min(boards.size(), t * share);
-      const size_t to = std::min(boards.size(), (t + 1) * share);
-      try {
-        helpers.emplace_back(evaluate, from, to);
-      } catch (const std::system_error&) {
-        evaluate(from, to);  // no thread to be had: this one does the share
-      }
-    }
-    evaluate(0, std::min(boards.size(), share));
-  }
+  RunShares(slow && boards.size() >= 64 ? CoresFor(boards.size()) : 1,
+            [&](size_t first, size_t step) {
+              BuildParts parts = q.parts;
+              for (size_t i = first; i < boards.size(); i += step)
+                results[i] = surrogate               ? surrogate->At(boards[i])
+                             : stored && !screenOnly ? stored->At(boards[i])
+                                                     : x.Circuit(boards[i], parts);
+            });
 
   std::vector<double> timings, duties;
   timings.reserve(boards.size());

@@ -39,6 +39,24 @@ constexpr double kSettledLatch = 1e-9;
 constexpr double kStepTolerance = 2e-7;
 constexpr double kSettledTransient = 1e-5;
 constexpr double kNegligibleStorage = 1e-4;
+// How far stored charge can move a phase (StoredChargeReachOf), from the
+// charges the diodes move over C·(Vh − Vl): 2.5 times D1's at the fall for
+// a shorter low phase, twice CJO over C for a longer one, half the
+// junctions' swing at the rise for the high phase; plus three times the
+// transit time over the phase and 1e-4 for the transient's own error
+// (typically 5e-5), these two multiplied by how many times ln 2 time
+// constants the phase lasts where that is more than one (a phase near its
+// stall). Each factor is about twice the most it took over 160,000 random
+// circuits (every listed diode; NE555, TLC555 and ICM7555; 1.5, 3.3, 5 and
+// 15 V; 10 Ω to 10 MΩ; 100 pF to 1 μF): no phase moved further than 0.8 of
+// its reach, the most an NE555 at 1.5 V, where the transient's own error
+// peaks.
+constexpr double kFallReach = 2.5;
+constexpr double kJunctionReach = 2;
+constexpr double kRiseReach = 0.5;
+constexpr double kTransitReach = 3;
+constexpr double kTransientReach = 1e-4;
+constexpr double kInfinityReach = std::numeric_limits<double>::infinity();
 // Work bounds: past them the evaluation reports NotConverged.
 constexpr int kMaxCycles = 200;
 constexpr int kMaxTransientSteps = 400000;
@@ -1101,6 +1119,46 @@ bool StorageMatters(const AsBuiltCircuit& circuit, const BuildParts& parts) {
   const double current = parts.vcc / std::min(circuit.ra, circuit.rb);
   const double stored = d.cjo * parts.vcc + d.tt * current;
   return stored > kNegligibleStorage * circuit.c * swing;
+}
+
+StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
+                                      double high, double low) {
+  if (!StorageMatters(circuit, parts)) return {};
+  StoredChargeReach r;
+  if (!(high > 0 && low > 0)) {
+    r.high = r.lowShorter = r.lowLonger = kInfinityReach;
+    return r;
+  }
+  const DiodePart& d = parts.diode;
+  DiodePart depletion = d;  // the junction's charge without the carriers in transit
+  depletion.tt = 0;
+  const double nvt = d.n * kBoltzmann * (parts.temperature + kZeroCelsius) / kCharge;
+  const Junction junction(depletion, nvt);
+  auto held = [&](double v) { return junction.At(v).q; };
+  const double vh = parts.timer.ThresholdVoltage(parts.vcc);
+  const double swing = vh - parts.timer.TriggerVoltage(parts.vcc);
+  const double c = circuit.c;
+  // The most each diode carries as its phase ends, and its forward voltage
+  // then: D1 at the threshold (Vcc − Vh across Ra at most), D2 at the
+  // trigger level (Vh across Rb at most).
+  const double i1 = std::max(0.0, parts.vcc - vh) / circuit.ra;
+  const double x1 = nvt * std::log1p(i1 / d.is);
+  const double x2 = nvt * std::log1p(vh / circuit.rb / d.is);
+  // At the fall D1's carriers and its junction's swing to reverse leave
+  // through pin 7, taken from C; at the rise both junctions swing.
+  const double fall = held(x1) + d.tt * i1 - held(-vh);
+  const double rise = held(x2) - held(-x1) + held(x1) - held(-vh);
+  // A phase that ends near its stall (many time constants long) feels every
+  // term more: the transit time, and the transient's own error.
+  constexpr double kLn2 = 0.6931471805599453;
+  const double lowStall = std::max(1.0, low / (c * circuit.rb * kLn2));
+  const double highStall = std::max(1.0, high / (c * circuit.ra * kLn2));
+  const double lowTerms = (kTransitReach * d.tt / low + kTransientReach) * lowStall;
+  const double highTerms = (kTransitReach * d.tt / high + kTransientReach) * highStall;
+  r.lowShorter = kFallReach * fall / (c * swing) + lowTerms;
+  r.lowLonger = kJunctionReach * d.cjo / c + lowTerms;
+  r.high = kRiseReach * rise / (c * swing) + highTerms;
+  return r;
 }
 
 bool ScalesWithCapacitor(const AsBuiltCircuit& circuit, const BuildParts& parts) {

@@ -103,6 +103,23 @@ AsBuiltFigures EvaluateAsBuilt(const AsBuiltCircuit& circuit, const BuildParts& 
 // a diode with CJO or TT, and enough charge against C·(Vh − Vl) to move the
 // period by 1e-4); elsewhere it is left out.
 bool StorageMatters(const AsBuiltCircuit& circuit, const BuildParts& parts);
+// How far the diodes' stored charge can move each phase of mode 2 from the
+// same circuit without it (WithoutChargeStorage), as fractions of that
+// circuit's phase times `high` and `low` (seconds): the phase with stored
+// charge lies within high·(1 ± high), low·(1 − lowShorter) …
+// low·(1 + lowLonger). All 0 where the stored charge is left out
+// (StorageMatters). A bound measured on the model, not proven from it: at
+// the fall D1's stored charge leaves C, so the low phase shortens by about
+// that charge over C·(Vh − Vl); D1's junction across C while it discharges
+// lengthens it; the rise hardly moves the high phase, since what the diodes
+// give up there reaches C through Ra either way.
+struct StoredChargeReach {
+  double high = 0;
+  double lowShorter = 0;
+  double lowLonger = 0;
+};
+StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
+                                      double high, double low);
 // Whether every phase time is C times a function of the resistors: no
 // delays and no stored charge that counts. Where it holds for one C it holds
 // for every larger one of the same resistors (the stored charge only shrinks

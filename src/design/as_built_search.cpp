@@ -622,30 +622,30 @@ class Search {
 // transient of a millisecond or so, so the search runs on the same parts
 // without stored charge (microseconds, and C-scaling without delays) and
 // weighs the full model only where the stored charge could bring a
-// combination into the list. The bound: each phase time with stored charge
-// lies within a relative kStorageReach · Q / (C·(Vh − Vl)) of the time
-// without, Q being the charge the diodes can hold, CJO·Vcc + TT·Vcc/min(Ra,
-// Rb) (what StorageMatters weighs). A phase is moved by the charge the
-// diodes give up or take at a switching instant, at the phase's own current,
-// so the shift goes as Q over the capacitor's swing; over the model's range
-// (every listed timer and diode, 5 V and 15 V, 10 Ω … 10 MΩ, 100 pF … 1 μF)
-// the shift never exceeded 4 Q/(C·(Vh − Vl)), the most with 1N5817 at 10 MΩ.
-// kStorageReach takes twice that: a bound measured on the model, not proven
-// from it. Where it holds, and the frequency falls as C grows (which bounds
-// the small capacitors where the charge rivals the swing by their
-// neighbours), the search is exact:
+// combination into the list. The bound: each phase with stored charge lies
+// within its reach of the phase without (StoredChargeReachOf, per phase and
+// per combination, measured on the model; exactly the phase without where
+// the model leaves the stored charge out). With switching delays, which
+// that measure did not cover, the reach is the older and looser
+// kStorageReach · Q / (C·(Vh − Vl)) on both phases, Q being the charge the
+// diodes can hold, CJO·Vcc + TT·Vcc/min(Ra, Rb): over every listed timer
+// and diode, 5 V and 15 V, 10 Ω … 10 MΩ, 100 pF … 1 μF the shift never
+// exceeded 4 Q/(C·(Vh − Vl)), and kStorageReach takes twice that. Where the
+// bound holds, and the frequency falls as C grows (which bounds the small
+// capacitors where the charge rivals the swing by their neighbours), the
+// search is exact:
 // 1. the best rows of the space without stored charge, weighed with it,
 //    give a rank that the final list's last row cannot exceed;
 // 2. every combination whose rank could lie within it (its figures without
 //    stored charge, widened by the bound) is kept;
 // 3. they are weighed with the full model, the most promising first, until
 //    the next one's lower bound exceeds the list's last rank.
-// Where the bound is loose (large resistors at small C, or a slow diode),
-// tens of thousands of combinations survive step 2, and weighing them all
-// takes minutes: a designer would wait that long for every key typed. So
-// step 3 stops after a budget of full evaluations; the list then holds the
-// best of the rows step 1 found and the most promising survivors, and the
-// report says the ranking was not proven.
+// Step 3 costs a transient per survivor: a few hundred to two thousand
+// over E24 × E6 from 10 Ω to 10 MΩ and 100 pF to 1000 μF, a second or so.
+// A designer typing cannot wait that long, so step 3 stops after a budget
+// of full evaluations; the list then holds the best of the rows step 1
+// found and the most promising survivors, and the report says the ranking
+// was not proven.
 constexpr double kStorageReach = 8;
 
 // Combinations weighed with stored charge at once, shared among the cores:
@@ -762,6 +762,7 @@ class StoredChargeSearch {
         slowest_.assign(static_cast<size_t>(count), 0);
         highs_.assign(static_cast<size_t>(count), -1);
         periods_.assign(static_cast<size_t>(count), 0);
+        reach_.assign(static_cast<size_t>(count), PhaseReach{});
         for (int ci = 0; ci < count; ++ci) {
           const double c = space_.c[ci];
           if (scales) {
@@ -773,20 +774,21 @@ class StoredChargeSearch {
             highs_[ci] = f.high;
             periods_[ci] = f.period;
           }
-          const double e = Reach(stored, c, swing);
-          if (e < 1) {
-            fastest_[ci] = 1 / (periods_[ci] * (1 - e));
-            slowest_[ci] = 1 / (periods_[ci] * (1 + e));
-          }
+          reach_[ci] = ReachOf(ra, rb, c, highs_[ci], periods_[ci] - highs_[ci], stored, swing);
+          const PhaseReach& e = reach_[ci];
+          const double low = periods_[ci] - highs_[ci];
+          const double shortest =
+              highs_[ci] * std::max(0.0, 1 - e.high) + low * std::max(0.0, 1 - e.lowShorter);
+          if (shortest > 0) fastest_[ci] = 1 / shortest;
+          slowest_[ci] = 1 / (highs_[ci] * (1 + e.high) + low * (1 + e.lowLonger));
         }
         for (int ci = count - 2; ci >= 0; --ci)
           slowest_[ci] = std::max(slowest_[ci], slowest_[ci + 1]);
         for (int ci = 1; ci < count; ++ci) fastest_[ci] = std::min(fastest_[ci], fastest_[ci - 1]);
         for (int ci = 0; ci < count; ++ci) {
           if (!(highs_[ci] >= 0)) continue;
-          const double e = Reach(stored, space_.c[ci], swing);
           const double low = std::max(LeastError(slowest_[ci], fastest_[ci], target_.timing),
-                                      DutyLeast(highs_[ci], periods_[ci], e)) +
+                                      DutyLeast(highs_[ci], periods_[ci], reach_[ci])) +
                              add(ai, bi);
           if (low <= ceiling) kept.push_back({ai, bi, ci, low});
         }
@@ -824,10 +826,22 @@ class StoredChargeSearch {
   }
 
  private:
-  // The relative reach of stored charge over a phase time (see above), with
-  // the slack of the per-farad figures and of the integrals.
-  static double Reach(double stored, double c, double swing) {
-    return kStorageReach * stored / (c * swing) + kTimingSlack + kIntegralSlack;
+  // How far each phase with stored charge may lie from the phase without:
+  // StoredChargeReachOf where every phase scales with C, the bound above
+  // with switching delays; each widened by the slack of the per-farad
+  // figures and of the integrals.
+  struct PhaseReach {
+    double high = kInfinity, lowShorter = kInfinity, lowLonger = kInfinity;
+  };
+  PhaseReach ReachOf(double ra, double rb, double c, double high, double low, double stored,
+                     double swing) const {
+    constexpr double slack = kTimingSlack + kIntegralSlack;
+    if (parts_.timer.thresholdDelay != 0 || parts_.timer.triggerDelay != 0) {
+      const double e = kStorageReach * stored / (c * swing) + slack;
+      return {e, e, e};
+    }
+    const StoredChargeReach r = StoredChargeReachOf({2, ra, rb, c}, parts_, high, low);
+    return {r.high + slack, r.lowShorter + slack, r.lowLonger + slack};
   }
 
   // The least |x/target − 1| for x in [low, high]; 0 when the bound leaves
@@ -838,12 +852,18 @@ class StoredChargeSearch {
     return 0;
   }
 
-  // The least duty error with each phase within a relative e.
-  double DutyLeast(double high, double period, double e) const {
-    if (!target_.duty || !(e < 1)) return 0;
+  // The least duty error with each phase within its reach.
+  double DutyLeast(double high, double period, const PhaseReach& e) const {
+    if (!target_.duty) return 0;
     const double low = period - high;
-    const double least = 100 * high * (1 - e) / (high * (1 - e) + low * (1 + e));
-    const double most = 100 * high * (1 + e) / (high * (1 + e) + low * (1 - e));
+    const double highLeast = high * std::max(0.0, 1 - e.high);
+    const double lowLeast = low * std::max(0.0, 1 - e.lowShorter);
+    const double highMost = high * (1 + e.high), lowMost = low * (1 + e.lowLonger);
+    if (!std::isfinite(highMost + lowMost) || !(highLeast + lowMost > 0) ||
+        !(highMost + lowLeast > 0))
+      return 0;
+    const double least = 100 * highLeast / (highLeast + lowMost);
+    const double most = 100 * highMost / (highMost + lowLeast);
     return LeastError(least, most, *target_.duty);
   }
 
@@ -872,6 +892,7 @@ class StoredChargeSearch {
   FigureModel model_;
   DesignList list_;
   std::vector<double> fastest_, slowest_, highs_, periods_;
+  std::vector<PhaseReach> reach_;
 };
 
 }  // namespace

@@ -27,19 +27,23 @@ FigureModel AsBuiltFigureModel(int mode, const BuildParts& parts);
 // values per decade.
 //
 // One exception, for the front ends' sake: in mode 2 with diodes that store
-// charge every full evaluation is a transient of 0.2–3 ms, and where the
-// bound on the stored charge is loose the proof would need minutes. The
-// search then weighs at most `storedChargeBudget` combinations beyond the
-// best rows without stored charge (re-weighed with it), and `report` says
-// whether the list was proven equal to weighing every combination. A
-// budget of std::numeric_limits<int>::max() always proves it.
+// charge every full evaluation is a transient of 0.2–3 ms, and the proof
+// weighs every combination the bound on the stored charge cannot rule out:
+// a few hundred with 1N4148 over E24 × E6, thousands with slow diodes or
+// at the ends of the range. The search then weighs at most
+// `storedChargeBudget` combinations beyond the best rows without stored
+// charge (re-weighed with it), and `report` says whether the list was
+// proven equal to weighing every combination. A budget of
+// std::numeric_limits<int>::max() always proves it.
 struct AsBuiltSearchReport {
   bool proven = true;
   int fullEvaluations = 0;  // transients run with stored charge
 };
-// About 0.1 s with 1N4148, under a second with the slowest listed diode:
-// a designer keeps typing, and no command takes more than two seconds.
-inline constexpr int kStoredChargeBudget = 150;
+// Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 382
+// transients, 37 kHz with any duty 973; 0.2–0.6 s on two cores); with the
+// slowest listed diode it stops after about a second, so that no command
+// takes more than two.
+inline constexpr int kStoredChargeBudget = 1000;
 std::vector<Candidate> AsBuiltDesignSearch(const DesignTarget& target, const DesignSpace& space,
                                            int top, const BuildParts& parts,
                                            AsBuiltSearchReport* report = nullptr,

@@ -335,8 +335,10 @@ TEST(DesignService, RanksAsBuiltByTheBestCombination) {
     EXPECT_LE(rank(a.rows[i - 1]), rank(a.rows[i]) + 1e-12);
 }
 
-// A ranking as built that could not rule out every combination says so;
-// one that weighed them all (ideal diodes: no stored charge) says nothing.
+// A ranking as built that could not rule out every combination says so
+// (1N4001: its stored charge rivals small capacitors); one that did says
+// nothing: 1N4148 at the usual 1 kHz and 60 %, or ideal diodes, which store
+// no charge.
 TEST(DesignService, SaysWhenTheRankingAsBuiltStoppedAtItsBudget) {
   auto notProven = [](const DesignAnswer& a) {
     return std::count_if(a.advice.begin(), a.advice.end(), [](const TargetAdvice& t) {
@@ -346,6 +348,12 @@ TEST(DesignService, SaysWhenTheRankingAsBuiltStoppedAtItsBudget) {
   DesignQuery q = Query(2, "1", 1, "60");
   q.asBuilt = DefaultBuildParts();
   q.ranking = Ranking::AsBuilt;
+  const DesignAnswer proven = DesignParts(q);
+  ASSERT_TRUE(proven.Ok());
+  EXPECT_EQ(notProven(proven), 0);
+
+  std::string error;
+  q.asBuilt->diode = *ParseDiodeText("1N4001", error);
   const DesignAnswer storing = DesignParts(q);
   ASSERT_TRUE(storing.Ok());
   ASSERT_EQ(notProven(storing), 1);

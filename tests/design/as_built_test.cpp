@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -404,6 +405,44 @@ TEST(AsBuilt, PhasesScaleWithTheCapacitorWhereTheLibrarySaysSo) {
   const BuildParts slow = Parts("NE555", "1N4001", 5);
   EXPECT_FALSE(StorageMatters({2, 1000, 10000, 1e-9}, WithoutChargeStorage(slow)));
   EXPECT_TRUE(StorageMatters({2, 1000, 10000, 1e-9}, slow));
+}
+
+// The reach the ranking as built relies on: over random circuits across
+// the listed diodes, the timers without switching delays, supplies from
+// 1.5 V to 15 V, 10 Ω to 10 MΩ and 100 pF to 1 μF, each phase with stored
+// charge lies within its reach of the same phase without; and where the
+// model leaves the stored charge out, the reach is nothing.
+TEST(AsBuilt, StoredChargeStaysWithinItsReach) {
+  const char* diodes[] = {"1N4148", "1N4001", "1N5817"};
+  const char* timers[] = {"NE555", "TLC555", "ICM7555"};
+  const double supplies[] = {1.5, 3.3, 5, 15};
+  std::mt19937 random(4148);
+  auto logUniform = [&](double low, double high) {
+    return std::exp(std::uniform_real_distribution<>(std::log(low), std::log(high))(random));
+  };
+  int weighed = 0;
+  for (int round = 0; round < 400; ++round) {
+    const BuildParts parts =
+        Parts(timers[round / 3 % 3], diodes[round % 3], supplies[round / 9 % 4]);
+    const AsBuiltCircuit circuit{2, logUniform(10, 1e7), logUniform(10, 1e7),
+                                 logUniform(1e-10, 1e-6)};
+    const AsBuiltFigures with = EvaluateAsBuilt(circuit, parts);
+    const AsBuiltFigures without = EvaluateAsBuilt(circuit, WithoutChargeStorage(parts));
+    if (!with.Works() || !without.Works()) continue;
+    SCOPED_TRACE(testing::Message()
+                 << parts.diode.name << " " << parts.timer.name << " " << parts.vcc << " V, Ra "
+                 << circuit.ra << " Rb " << circuit.rb << " C " << circuit.c);
+    const StoredChargeReach r = StoredChargeReachOf(circuit, parts, without.high, without.low);
+    EXPECT_LE(std::fabs(with.high / without.high - 1), r.high);
+    EXPECT_GE(with.low / without.low - 1, -r.lowShorter);
+    EXPECT_LE(with.low / without.low - 1, r.lowLonger);
+    if (!StorageMatters(circuit, parts)) {
+      EXPECT_EQ(r.high + r.lowShorter + r.lowLonger, 0);
+    } else {
+      ++weighed;
+    }
+  }
+  EXPECT_GT(weighed, 100);
 }
 
 // Answers that are no timer: a period beyond a day, and a latch whose

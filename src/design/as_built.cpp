@@ -41,17 +41,19 @@ constexpr double kSettledTransient = 1e-5;
 constexpr double kNegligibleStorage = 1e-4;
 // How far stored charge can move a phase (StoredChargeReachOf), from the
 // charges the diodes move over C·(Vh − Vl): 2.5 times D1's at the fall for
-// a shorter low phase, twice CJO over C for a longer one, half the
-// junctions' swing at the rise for the high phase; plus three times the
-// transit time over the phase and 1e-4 for the transient's own error
-// (typically 5e-5), these two multiplied by how many times ln 2 time
-// constants the phase lasts where that is more than one (a phase near its
-// stall). Each factor is about twice the most it took over 160,000 random
-// circuits (every listed diode; NE555, TLC555 and ICM7555; 1.5, 3.3, 5 and
-// 15 V; 10 Ω to 10 MΩ; 100 pF to 1 μF): no phase moved further than 0.8 of
-// its reach, the most an NE555 at 1.5 V, where the transient's own error
-// peaks.
+// a shorter low phase (but no more than that share plus 0.15), twice CJO
+// over C for a longer one, half the junctions' swing at the rise for the
+// high phase; plus three times the transit time over the phase and 1e-4
+// for the transient's own error (typically 5e-5), these two multiplied by
+// how many times ln 2 time constants the phase lasts where that is more
+// than one (a phase near its stall). Each factor is about twice the most it
+// took over 160,000 random circuits (every listed diode; NE555, TLC555 and
+// ICM7555; 1.5, 3.3, 5 and 15 V; 10 Ω to 10 MΩ; 100 pF to 1 μF): no phase
+// moved further than 0.8 of its reach, the most an NE555 at 1.5 V, where
+// the transient's own error peaks, and a 1N5817 whose charge takes 40 % off
+// the low phase.
 constexpr double kFallReach = 2.5;
+constexpr double kFallRoom = 0.15;
 constexpr double kJunctionReach = 2;
 constexpr double kRiseReach = 0.5;
 constexpr double kTransitReach = 3;
@@ -1155,7 +1157,12 @@ StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const Build
   const double highStall = std::max(1.0, high / (c * circuit.ra * kLn2));
   const double lowTerms = (kTransitReach * d.tt / low + kTransientReach) * lowStall;
   const double highTerms = (kTransitReach * d.tt / high + kTransientReach) * highStall;
-  r.lowShorter = kFallReach * fall / (c * swing) + lowTerms;
+  // The charge D1 gives up takes its own share of the swing off the low
+  // phase at most (it leaves at the phase's largest current), and the
+  // factor's room beyond that share is capped: where that share is large,
+  // 2.5 times it would say nothing.
+  const double share = fall / (c * swing);
+  r.lowShorter = std::min(kFallReach * share, share + kFallRoom) + lowTerms;
   r.lowLonger = kJunctionReach * d.cjo / c + lowTerms;
   r.high = kRiseReach * rise / (c * swing) + highTerms;
   return r;

@@ -39,8 +39,8 @@ struct AsBuiltSearchReport {
   bool proven = true;
   int fullEvaluations = 0;  // transients run with stored charge
 };
-// Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 382
-// transients, 37 kHz with any duty 973; 0.2–0.6 s on two cores); with the
+// Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 138
+// transients, 37 kHz with any duty 932; 0.2–0.6 s on two cores); with the
 // slowest listed diode it stops after about a second, so that no command
 // takes more than two.
 inline constexpr int kStoredChargeBudget = 1000;

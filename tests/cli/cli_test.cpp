@@ -376,6 +376,31 @@ TEST(Cli, JsonForEveryOutcome) {
             Json::parse(R"({"mode":1,"command":"rb","error":"Rbが負の値になります","status":1})"));
 }
 
+// Bytes that are no UTF-8, in any word of the command line, still give one
+// well-formed JSON object (nlohmann's parser refuses any other): each shows
+// as U+FFFD where the answer repeats it.
+TEST(Cli, JsonStaysUtf8WhateverTheBytes) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"1", "freq", "--ra", "\xFF\xFE", "--rb", "10k", "--c", "100n"}, 2},
+      {{"1", "freq", "--ra", "1k", "--rb", "10k", "--c", "100n", "--svg", "/nonexistent/\xC3"}, 1},
+      {{"\xC0\xAF", "freq"}, 2},
+      {{"1", "freq", "--r\xE9", "1k"}, 2},
+      {{"2", "freq", "--ra", "1k", "--rb", "10k", "--c", "100n", "--diode", "1N\xED\xA0\x80"}, 2},
+      {{"design", "1", "--freq", "1k", "--series", "E\xF8"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    int status = 0;
+    const Json json = CliJson(c.args, &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(json["status"], c.status);
+    EXPECT_NE(json["error"].get<std::string>().find("\uFFFD"), std::string::npos) << json;
+  }
+}
+
 // Designs whose target or answer is poor say so, as text on standard error
 // and as a JSON field; a good design has no warning.
 TEST(Cli, DesignWarnings) {

@@ -10,14 +10,21 @@
 #include "design/advice.h"
 #include "design/circuit.h"
 
+namespace {
+
+std::optional<Figures> RankedFigures(int mode, const AsBuiltFigures& f) {
+  if (!f.Works()) return std::nullopt;
+  Figures figures;
+  figures.timing = static_cast<float>(mode == 3 ? f.period : f.frequency);
+  figures.duty = mode == 3 ? 0 : f.duty;
+  return figures;
+}
+
+}  // namespace
+
 FigureModel AsBuiltFigureModel(int mode, const BuildParts& parts) {
-  return [mode, parts](float ra, float rb, float c) -> std::optional<Figures> {
-    const AsBuiltFigures f = EvaluateAsBuilt({mode, ra, rb, c}, parts);
-    if (!f.Works()) return std::nullopt;
-    Figures figures;
-    figures.timing = static_cast<float>(mode == 3 ? f.period : f.frequency);
-    figures.duty = mode == 3 ? 0 : f.duty;
-    return figures;
+  return [mode, parts](float ra, float rb, float c) {
+    return RankedFigures(mode, EvaluateAsBuilt({mode, ra, rb, c}, parts));
   };
 }
 
@@ -658,14 +665,23 @@ struct Cell {
   int ra, rb, c;
 };
 
+// Each cell weighed with the full model; what the model gave is kept in
+// `weighed`.
 std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& space,
-                                const FigureModel& model, const std::vector<Cell>& cells) {
-  std::vector<Candidate> out(cells.size());
+                                const BuildParts& parts, const std::vector<Cell>& cells,
+                                std::map<std::array<float, 3>, AsBuiltFigures>& weighed) {
+  auto key = [&](const Cell& cell) {
+    return std::array<float, 3>{space.ra[cell.ra], cell.rb < 0 ? 0 : space.rb[cell.rb],
+                                space.c[cell.c]};
+  };
+  std::vector<AsBuiltFigures> figures(cells.size());
   const size_t threads =
       std::min(cells.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
   auto share = [&](size_t first) {
-    for (size_t i = first; i < cells.size(); i += threads)
-      out[i] = Weigh(target, space, model, cells[i].ra, cells[i].rb, cells[i].c);
+    for (size_t i = first; i < cells.size(); i += threads) {
+      const std::array<float, 3> k = key(cells[i]);
+      figures[i] = EvaluateAsBuilt({target.mode, k[0], k[1], k[2]}, parts);
+    }
   };
   {
     std::vector<std::jthread> helpers;
@@ -677,6 +693,14 @@ std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& s
       }
     }
     if (threads > 0) share(0);
+  }
+  std::vector<Candidate> out(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const FigureModel given = [&](float, float, float) {
+      return RankedFigures(target.mode, figures[i]);
+    };
+    out[i] = Weigh(target, space, given, cells[i].ra, cells[i].rb, cells[i].c);
+    weighed.emplace(key(cells[i]), figures[i]);
   }
   return out;
 }
@@ -706,7 +730,7 @@ class StoredChargeSearch {
       std::vector<Cell> seeds;
       for (const Candidate& x : AsBuiltDesignSearch(target_, space_, Seeds(top_), Seeding()))
         seeds.push_back({x.ra, x.rb, x.c});
-      for (const Candidate& full : WeighAll(target_, space_, model_, seeds)) {
+      for (const Candidate& full : WeighAll(target_, space_, parts_, seeds, weighed_)) {
         seeded.Offer(full);
         list_.Offer(full);
         ++evaluations_;
@@ -733,7 +757,7 @@ class StoredChargeSearch {
     const double pairs = static_cast<double>(space_.ra.size()) * space_.rb.size();
     const bool prove = budget_ == std::numeric_limits<int>::max();
     if (!prove && (!scales || pairs > kMostPairsBounded)) {
-      if (report_) *report_ = {false, evaluations_};
+      Report(false, evaluations_);
       return Settled(target_, space_, model_, list_);
     }
     const int count = static_cast<int>(space_.c.size());
@@ -806,7 +830,7 @@ class StoredChargeSearch {
       std::vector<Cell> cells;
       for (size_t i = next; i < next + count; ++i)
         cells.push_back({kept[i].ra, kept[i].rb, kept[i].c});
-      const std::vector<Candidate> weighed = WeighAll(target_, space_, model_, cells);
+      const std::vector<Candidate> weighed = WeighAll(target_, space_, parts_, cells, weighed_);
       size_t used = 0;
       while (used < count && !(kept[next + used].low > list_.Threshold())) {
         list_.Offer(weighed[used]);
@@ -816,11 +840,18 @@ class StoredChargeSearch {
       if (used < count) break;
       next += count;
     }
-    if (report_) *report_ = {proven, evaluations_ + spent};
+    Report(proven, evaluations_ + spent);
     return Settled(target_, space_, model_, list_);
   }
 
  private:
+  void Report(bool proven, int evaluations) {
+    if (!report_) return;
+    report_->proven = proven;
+    report_->fullEvaluations = evaluations;
+    report_->weighed = std::move(weighed_);
+  }
+
   // The relative reach of stored charge over a phase time (see above), with
   // the slack of the per-farad figures and of the integrals.
   static double Reach(double stored, double c, double swing) {
@@ -868,6 +899,7 @@ class StoredChargeSearch {
   BuildParts plain_;
   FigureModel model_;
   DesignList list_;
+  std::map<std::array<float, 3>, AsBuiltFigures> weighed_;
   std::vector<double> fastest_, slowest_, highs_, periods_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <map>
 #include <vector>
 
 #include "design/as_built.h"
@@ -36,6 +38,9 @@ FigureModel AsBuiltFigureModel(int mode, const BuildParts& parts);
 struct AsBuiltSearchReport {
   bool proven = true;
   int fullEvaluations = 0;  // transients run with stored charge
+  // What those transients gave, by Ra, Rb and C (ohms, farads): every row
+  // of the list is among them, so its figures need no transient again.
+  std::map<std::array<float, 3>, AsBuiltFigures> weighed;
 };
 // About 0.1 s with 1N4148, under a second with the slowest listed diode:
 // a designer keeps typing, and no command takes more than two seconds.

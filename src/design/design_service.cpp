@@ -15,6 +15,7 @@
 #include "design/as_built_search.h"
 #include "design/circuit.h"
 #include "design/units.h"
+#include "design/vector_state.h"
 
 namespace {
 
@@ -431,6 +432,7 @@ RowFigures AsBuiltRowFigures(int mode, const DesignTarget& target, float ra, flo
 }
 
 DesignAnswer DesignParts(const DesignQuery& query) {
+  ClearUpperVectorState();
   DesignAnswer answer;
   Checker check{answer.problems};
   const int mode = query.mode;

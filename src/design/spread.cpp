@@ -347,9 +347,11 @@ Extremes WorstCase(const Context& x, const Causes& on) {
   const bool ranges = supplies.size() > 1 || temperatures.size() > 1;
   const bool shared = !x.screen && q.mode == 2 && !q.parts.diode.ideal && ranges;
   std::array<bool, 4> stops{};
+  // The helpers' scratch outlives them: they are joined at the end of the
+  // block, before it goes.
+  std::vector<BuildParts> scratch(static_cast<size_t>(extremes), q.parts);
   {
     std::vector<std::jthread> helpers;
-    std::vector<BuildParts> scratch(static_cast<size_t>(extremes), q.parts);
     for (int w = 1; shared && w < extremes; ++w) {
       const size_t i = static_cast<size_t>(w);
       try {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/utf8_text.h"
+
 JsonObject& JsonObject::Add(std::string_view key, const std::string& json) {
   if (!members_.empty()) members_ += ",";
   members_ += JsonString(key) + ":" + json;
@@ -11,7 +13,7 @@ JsonObject& JsonObject::Add(std::string_view key, const std::string& json) {
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
-  for (char c : text) {
+  for (char c : WellFormedUtf8(text)) {
     switch (c) {
       case '"':
         out += "\\\"";

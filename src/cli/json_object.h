@@ -19,8 +19,10 @@ class JsonObject {
   std::string members_;
 };
 
-std::string JsonString(std::string_view text);  // quoted, UTF-8 kept as it is
-std::string JsonNumber(double value);           // shortest form that reads back; null if not finite
+// Quoted, UTF-8 kept as it is; bytes that are no UTF-8 (a file name, a
+// value typed on the command line) become U+FFFD.
+std::string JsonString(std::string_view text);
+std::string JsonNumber(double value);  // shortest form that reads back; null if not finite
 std::string JsonNumber(float value);
 std::string JsonNumber(int value);  // written as the double it equals: 1000000 is 1e+06
 std::string JsonBool(bool value);

@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "calc/timing.h"
 #include "cli/command_table.h"
@@ -14,6 +18,59 @@
 #include "design/figure_text.h"
 
 namespace {
+
+// Writes `text` to `path` whole or not at all, as the designer's CSV is
+// written: a file that is there is replaced only once its successor is
+// complete (written beside it and renamed over it, its permissions kept),
+// and a new file that could not be completed is removed, so a full disk
+// leaves things as they were. A device or a pipe (/dev/stdout) is written
+// directly. Gives why it failed, or nothing.
+std::string WriteWhole(const std::string& path, const std::string& text) {
+  namespace fs = std::filesystem;
+  auto failed = [](int error) { return std::string(std::strerror(error ? error : EIO)); };
+  auto direct = [&](const std::string& to, bool removeOnFailure) {
+    errno = 0;
+    std::ofstream file(to, std::ios::binary | std::ios::trunc);
+    if (file) file << text;
+    if (file) file.close();
+    if (file) return std::string();
+    const std::string why = failed(errno);
+    std::error_code ignored;
+    if (removeOnFailure) fs::remove(to, ignored);
+    return why;
+  };
+  std::error_code error;
+  // A link is followed, so that the file it names is replaced, not the link.
+  const fs::path target = fs::is_symlink(fs::symlink_status(path, error))
+                              ? fs::weakly_canonical(path, error)
+                              : fs::path(path);
+  const fs::file_status status = fs::status(target, error);
+  if (!fs::exists(status)) {
+    // Nothing there to keep: a name that cannot be a file (a missing
+    // folder, a trailing slash) fails as it did.
+    const bool created =
+        !fs::exists(fs::status(path, error)) && error != std::errc::not_a_directory;
+    return direct(path, created);
+  }
+  if (!fs::is_regular_file(status)) return direct(path, false);
+  if (::access(target.c_str(), W_OK) != 0) return failed(errno);
+  std::string hidden = target.filename().string();
+  hidden.insert(hidden.begin(), '.');
+  hidden += ".XXXXXX";
+  std::string temporary = (target.parent_path() / hidden).string();
+  const int descriptor = ::mkstemp(temporary.data());
+  if (descriptor < 0) return failed(errno);
+  ::close(descriptor);
+  std::string why = direct(temporary, true);
+  if (why.empty()) {
+    fs::permissions(temporary, status.permissions(), error);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+      why = failed(errno);
+      fs::remove(temporary, error);
+    }
+  }
+  return why;
+}
 
 // The figures of a circuit for the diagram's caption: "f = 687 Hz · duty =
 // 52.4 %", "T = 0.0001099 sec"; as built, why it does not run.
@@ -55,10 +112,8 @@ std::optional<Failure> WriteDiagram(const std::string& path, int mode, const Cir
   if (spread)
     if (const std::string histogram = SpreadHistogramSvg(*spread); !histogram.empty())
       svg = SvgBeside(svg, histogram);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file << svg;
-  if (file) file.close();
-  if (!file) return Failure{1, "cannot write " + path + ": " + std::strerror(errno ? errno : EIO)};
+  if (const std::string why = WriteWhole(path, svg); !why.empty())
+    return Failure{1, "cannot write " + path + ": " + why};
   return std::nullopt;
 }
 

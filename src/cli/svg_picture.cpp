@@ -2,12 +2,27 @@
 
 #include <charconv>
 
+#include "cli/utf8_text.h"
+
 namespace {
 
+// Text as XML 1.0 may hold it: the markup characters escaped, and what XML
+// forbids (bytes that are no UTF-8, control characters other than tab and
+// line breaks, U+FFFE and U+FFFF) shown as U+FFFD. A diode's name is the
+// user's own text, blanks between its figures included.
 std::string Escape(const std::string& text) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   std::string out;
-  for (char c : text) {
-    if (c == '&')
+  const std::string wellFormed = WellFormedUtf8(text);
+  for (size_t i = 0; i < wellFormed.size(); ++i) {
+    const char c = wellFormed[i];
+    const std::string_view rest = std::string_view(wellFormed).substr(i);
+    if (rest.starts_with("\xEF\xBF\xBE") || rest.starts_with("\xEF\xBF\xBF")) {
+      out += kReplacement;
+      i += 2;
+    } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+      out += kReplacement;
+    else if (c == '&')
       out += "&amp;";
     else if (c == '<')
       out += "&lt;";

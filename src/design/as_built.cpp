@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "design/vector_state.h"
+
 namespace {
 
 // Numeric tolerances, each far below what the figures show (four digits)
@@ -1185,6 +1187,7 @@ namespace {
 // also the transient's settled cycle (see StoredChargeAstable::Run).
 AsBuiltFigures Evaluate(const AsBuiltCircuit& circuit, const BuildParts& parts,
                         std::vector<WaveformPoint>* trace) {
+  ClearUpperVectorState();
   AsBuiltFigures out;
   Setup s;
   if (!Prepare(circuit, parts, s)) return out;

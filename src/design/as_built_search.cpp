@@ -9,14 +9,21 @@
 #include "design/circuit.h"
 #include "design/cores.h"
 
+namespace {
+
+std::optional<Figures> RankedFigures(int mode, const AsBuiltFigures& f) {
+  if (!f.Works()) return std::nullopt;
+  Figures figures;
+  figures.timing = static_cast<float>(mode == 3 ? f.period : f.frequency);
+  figures.duty = mode == 3 ? 0 : f.duty;
+  return figures;
+}
+
+}  // namespace
+
 FigureModel AsBuiltFigureModel(int mode, const BuildParts& parts) {
-  return [mode, parts](float ra, float rb, float c) -> std::optional<Figures> {
-    const AsBuiltFigures f = EvaluateAsBuilt({mode, ra, rb, c}, parts);
-    if (!f.Works()) return std::nullopt;
-    Figures figures;
-    figures.timing = static_cast<float>(mode == 3 ? f.period : f.frequency);
-    figures.duty = mode == 3 ? 0 : f.duty;
-    return figures;
+  return [mode, parts](float ra, float rb, float c) {
+    return RankedFigures(mode, EvaluateAsBuilt({mode, ra, rb, c}, parts));
   };
 }
 
@@ -657,13 +664,30 @@ struct Cell {
   int ra, rb, c;
 };
 
+// Each cell weighed with the full model; what the model gave is kept in
+// `weighed`.
 std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& space,
-                                const FigureModel& model, const std::vector<Cell>& cells) {
-  std::vector<Candidate> out(cells.size());
+                                const BuildParts& parts, const std::vector<Cell>& cells,
+                                std::map<std::array<float, 3>, AsBuiltFigures>& weighed) {
+  auto key = [&](const Cell& cell) {
+    return std::array<float, 3>{space.ra[cell.ra], cell.rb < 0 ? 0 : space.rb[cell.rb],
+                                space.c[cell.c]};
+  };
+  std::vector<AsBuiltFigures> figures(cells.size());
   RunShares(CoresFor(cells.size()), [&](size_t first, size_t step) {
-    for (size_t i = first; i < cells.size(); i += step)
-      out[i] = Weigh(target, space, model, cells[i].ra, cells[i].rb, cells[i].c);
+    for (size_t i = first; i < cells.size(); i += step) {
+      const std::array<float, 3> k = key(cells[i]);
+      figures[i] = EvaluateAsBuilt({target.mode, k[0], k[1], k[2]}, parts);
+    }
   });
+  std::vector<Candidate> out(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const FigureModel given = [&](float, float, float) {
+      return RankedFigures(target.mode, figures[i]);
+    };
+    out[i] = Weigh(target, space, given, cells[i].ra, cells[i].rb, cells[i].c);
+    weighed.emplace(key(cells[i]), figures[i]);
+  }
   return out;
 }
 
@@ -692,7 +716,7 @@ class StoredChargeSearch {
       std::vector<Cell> seeds;
       for (const Candidate& x : AsBuiltDesignSearch(target_, space_, Seeds(top_), Seeding()))
         seeds.push_back({x.ra, x.rb, x.c});
-      for (const Candidate& full : WeighAll(target_, space_, model_, seeds)) {
+      for (const Candidate& full : WeighAll(target_, space_, parts_, seeds, weighed_)) {
         seeded.Offer(full);
         list_.Offer(full);
         ++evaluations_;
@@ -719,7 +743,7 @@ class StoredChargeSearch {
     const double pairs = static_cast<double>(space_.ra.size()) * space_.rb.size();
     const bool prove = budget_ == std::numeric_limits<int>::max();
     if (!prove && (!scales || pairs > kMostPairsBounded)) {
-      if (report_) *report_ = {false, evaluations_};
+      Report(false, evaluations_);
       return Settled(target_, space_, model_, list_);
     }
     const int count = static_cast<int>(space_.c.size());
@@ -811,7 +835,7 @@ class StoredChargeSearch {
       std::vector<Cell> cells;
       for (size_t i = next; i < next + count; ++i)
         cells.push_back({kept[i].ra, kept[i].rb, kept[i].c});
-      const std::vector<Candidate> weighed = WeighAll(target_, space_, model_, cells);
+      const std::vector<Candidate> weighed = WeighAll(target_, space_, parts_, cells, weighed_);
       size_t used = 0;
       while (used < count && !(kept[next + used].low > list_.Threshold())) {
         list_.Offer(weighed[used]);
@@ -821,11 +845,18 @@ class StoredChargeSearch {
       if (used < count) break;
       next += count;
     }
-    if (report_) *report_ = {proven, evaluations_ + spent};
+    Report(proven, evaluations_ + spent);
     return Settled(target_, space_, model_, list_);
   }
 
  private:
+  void Report(bool proven, int evaluations) {
+    if (!report_) return;
+    report_->proven = proven;
+    report_->fullEvaluations = evaluations;
+    report_->weighed = std::move(weighed_);
+  }
+
   // How far each phase with stored charge may lie from the phase without:
   // StoredChargeReachOf where every phase scales with C, the bound above
   // with switching delays; each widened by the slack of the per-farad
@@ -891,6 +922,7 @@ class StoredChargeSearch {
   BuildParts plain_;
   FigureModel model_;
   DesignList list_;
+  std::map<std::array<float, 3>, AsBuiltFigures> weighed_;
   std::vector<double> fastest_, slowest_, highs_, periods_;
   std::vector<PhaseReach> reach_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <map>
 #include <vector>
 
 #include "design/as_built.h"
@@ -38,6 +40,9 @@ FigureModel AsBuiltFigureModel(int mode, const BuildParts& parts);
 struct AsBuiltSearchReport {
   bool proven = true;
   int fullEvaluations = 0;  // transients run with stored charge
+  // What those transients gave, by Ra, Rb and C (ohms, farads): every row
+  // of the list is among them, so its figures need no transient again.
+  std::map<std::array<float, 3>, AsBuiltFigures> weighed;
 };
 // Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 138
 // transients, 37 kHz with any duty 932; 0.2–0.6 s on two cores); with the

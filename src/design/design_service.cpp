@@ -1,8 +1,10 @@
 #include "design/design_service.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <span>
 #include <string>
 
@@ -10,7 +12,9 @@
 #include "design/advice.h"
 #include "design/as_built_search.h"
 #include "design/circuit.h"
+#include "design/cores.h"
 #include "design/units.h"
+#include "design/vector_state.h"
 
 namespace {
 
@@ -364,9 +368,9 @@ RowFigures IdealRowFigures(int mode, const DesignTarget& target, float ra, float
   return f;
 }
 
-RowFigures AsBuiltRowFigures(int mode, const DesignTarget& target, float ra, float rb, float c,
-                             const BuildParts& parts) {
-  const AsBuiltFigures built = EvaluateAsBuilt({mode, ra, mode == 3 ? 0 : rb, c}, parts);
+namespace {
+
+RowFigures RowFiguresOf(int mode, const DesignTarget& target, const AsBuiltFigures& built) {
   RowFigures f;
   f.status = built.status;
   if (!built.Works()) return f;
@@ -379,7 +383,42 @@ RowFigures AsBuiltRowFigures(int mode, const DesignTarget& target, float ra, flo
   return f;
 }
 
+// The figures as built of every row: those the search weighed with the
+// diodes' stored charge are known, the others are worked out on the cores
+// at once (each a transient of milliseconds where the charge counts).
+void AddAsBuiltFigures(DesignAnswer& answer, const DesignTarget& target, const BuildParts& parts,
+                       const std::map<std::array<float, 3>, AsBuiltFigures>& weighed) {
+  const int mode = answer.mode;
+  std::vector<DesignRowFigures>& rows = answer.rows;
+  std::vector<AsBuiltFigures> built(rows.size());
+  std::vector<size_t> unknown;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::array<float, 3> key{rows[i].ra.value, mode == 3 ? 0 : rows[i].rb.value,
+                                   rows[i].c.value};
+    if (const auto known = weighed.find(key); known != weighed.end())
+      built[i] = known->second;
+    else
+      unknown.push_back(i);
+  }
+  RunShares(CoresFor(unknown.size()), [&](size_t first, size_t step) {
+    for (size_t j = first; j < unknown.size(); j += step) {
+      const DesignRowFigures& row = rows[unknown[j]];
+      built[unknown[j]] =
+          EvaluateAsBuilt({mode, row.ra.value, mode == 3 ? 0 : row.rb.value, row.c.value}, parts);
+    }
+  });
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].asBuilt = RowFiguresOf(mode, target, built[i]);
+}
+
+}  // namespace
+
+RowFigures AsBuiltRowFigures(int mode, const DesignTarget& target, float ra, float rb, float c,
+                             const BuildParts& parts) {
+  return RowFiguresOf(mode, target, EvaluateAsBuilt({mode, ra, mode == 3 ? 0 : rb, c}, parts));
+}
+
 DesignAnswer DesignParts(const DesignQuery& query) {
+  ClearUpperVectorState();
   DesignAnswer answer;
   Checker check{answer.problems};
   const int mode = query.mode;
@@ -465,16 +504,14 @@ DesignAnswer DesignParts(const DesignQuery& query) {
     if (mode != 3) row.rb = answer.rbParts[static_cast<size_t>(x.rb)];
     row.c = answer.cParts[static_cast<size_t>(x.c)];
     row.ideal = IdealRowFigures(mode, target, row.ra.value, row.rb.value, row.c.value);
-    if (query.asBuilt)
-      row.asBuilt =
-          AsBuiltRowFigures(mode, target, row.ra.value, row.rb.value, row.c.value, *query.asBuilt);
-    row.advice = AdviseRow(mode, query.ranking, row);
     if (query.resistorTolerance || query.capacitorTolerance)
       row.spread = SpreadOverTolerances(mode, row.ra.value, row.rb.value, row.c.value,
                                         query.resistorTolerance.value_or(0),
                                         query.capacitorTolerance.value_or(0));
     answer.rows.push_back(std::move(row));
   }
+  if (query.asBuilt) AddAsBuiltFigures(answer, target, *query.asBuilt, report.weighed);
+  for (DesignRowFigures& row : answer.rows) row.advice = AdviseRow(mode, query.ranking, row);
 
   // Advice on the target and the best row.
   const double frequency = mode == 3 ? 1 / answer.targetTiming : answer.targetTiming;

@@ -196,7 +196,7 @@ Extremes WorstCase(const Context& x, const Causes& on) {
   };
   // The lowest and highest timing the timer's scale allows, and the duty
   // ratio, of a corner at a supply and temperature.
-  auto figures = [&](const Corner& c, double vcc, double t,
+  auto figures = [&](const Corner& c, double vcc, double t, BuildParts& parts,
                      bool byModel = false) -> std::optional<std::array<double, 3>> {
     const Box box = boxAt(t);
     Board b;
@@ -207,7 +207,7 @@ Extremes WorstCase(const Context& x, const Causes& on) {
     b.c = c.k ? box.cHigh : box.cLow;
     std::optional<Times> times;
     if (!x.screen) {
-      times = x.Circuit(b);
+      times = x.Circuit(b, parts);
     } else if (!byModel) {
       times = Screened(x, b);
     } else if (x.listing) {
@@ -262,7 +262,7 @@ Extremes WorstCase(const Context& x, const Causes& on) {
         for (int r = 0; r < rbCorners; ++r)
           for (int k = 0; k < cCorners; ++k) {
             const Corner c{a, r, k};
-            const std::optional<std::array<double, 3>> f = figures(c, vcc, t);
+            const std::optional<std::array<double, 3>> f = figures(c, vcc, t, x.scratch);
             if (!f) {
               e.mayStop = true;
               continue;
@@ -293,17 +293,19 @@ Extremes WorstCase(const Context& x, const Causes& on) {
     }
   }
 
-  for (int w = 0; w < extremes; ++w) {
+  // Each extreme refined on its own: `parts` is the model's scratch and
+  // `stops` says whether a board on the way did not run.
+  auto refine = [&](int w, BuildParts& parts, bool& stops) {
     Found& f = found[static_cast<size_t>(w)];
-    if (!std::isfinite(f.score)) continue;
+    if (!std::isfinite(f.score)) return;
     auto along = [&](bool bySupply) {
       const std::vector<double>& points = bySupply ? supplies : temperatures;
       const size_t i = bySupply ? f.supply : f.temperature;
       if (i == 0 || i + 1 >= points.size()) return;
       auto value = [&](double v) {
         const std::optional<std::array<double, 3>> r =
-            figures(f.corner, bySupply ? v : f.vcc, bySupply ? f.t : v);
-        if (!r) e.mayStop = true;
+            figures(f.corner, bySupply ? v : f.vcc, bySupply ? f.t : v, parts);
+        if (!r) stops = true;
         return r ? score(w, *r) : -std::numeric_limits<double>::infinity();
       };
       double at = 0;
@@ -316,13 +318,28 @@ Extremes WorstCase(const Context& x, const Causes& on) {
     along(true);
     along(false);
     if (x.screen) {
-      const std::optional<std::array<double, 3>> r = figures(f.corner, f.vcc, f.t, true);
+      const std::optional<std::array<double, 3>> r = figures(f.corner, f.vcc, f.t, parts, true);
       if (r)
         f.score = score(w, *r);
       else
-        e.mayStop = true;
+        stops = true;
     }
-  }
+  };
+  // By the model itself (no screen), each golden section is dozens of
+  // evaluations, with real diodes up to milliseconds each: the extremes,
+  // which share nothing, are refined on the cores at once. A screen records
+  // the boards it weighs, so it keeps to this thread.
+  const bool ranges = supplies.size() > 1 || temperatures.size() > 1;
+  const bool shared = !x.screen && q.mode == 2 && !q.parts.diode.ideal && ranges;
+  std::array<bool, 4> stops{};
+  // The helpers' scratch outlives them: RunShares joins them before it
+  // returns.
+  std::vector<BuildParts> scratch(static_cast<size_t>(extremes), q.parts);
+  RunShares(shared ? CoresFor(static_cast<size_t>(extremes)) : 1, [&](size_t first, size_t step) {
+    for (size_t w = first; w < static_cast<size_t>(extremes); w += step)
+      refine(static_cast<int>(w), shared && w > 0 ? scratch[w] : x.scratch, stops[w]);
+  });
+  for (bool s : stops) e.mayStop = e.mayStop || s;
   if (std::isfinite(found[0].score)) e.timingMin = -found[0].score;
   if (std::isfinite(found[1].score)) e.timingMax = std::max(e.timingMax, found[1].score);
   if (hasDuty && std::isfinite(found[2].score)) {

@@ -131,7 +131,16 @@ QByteArray AsCsv(const ExportTable& table) {
 
 QString AsTabText(const ExportTable& table) {
   QStringList lines;
-  for (const auto& item : table.about) lines << AboutLine(item);
+  // The text has no quoting: a line break or a tab pasted into a field would
+  // start a row or a column of its own, so the request's lines hold blanks
+  // in their place.
+  for (const auto& item : table.about) {
+    QString line = AboutLine(item);
+    for (const QChar c : {QChar(u'\n'), QChar(u'\r'), QChar(u'\t'), QChar(QChar::LineSeparator),
+                          QChar(QChar::ParagraphSeparator)})
+      line.replace(c, QLatin1Char(' '));
+    lines << line;
+  }
   lines << table.headings.join(QLatin1Char('\t'));
   for (const QStringList& row : table.rows) lines << row.join(QLatin1Char('\t'));
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

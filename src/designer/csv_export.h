@@ -27,7 +27,8 @@ ExportTable CsvTable(const DesignResult& result, const std::vector<int>& order);
 // guess the local code page), CR LF line ends, cells with a comma, a quote
 // or a line break quoted.
 QByteArray AsCsv(const ExportTable& table);
-// Tab-separated lines for pasting into a spreadsheet or a text.
+// Tab-separated lines for pasting into a spreadsheet or a text; a line break
+// or a tab in the request's values shows as a blank.
 QString AsTabText(const ExportTable& table);
 
 // A part as marked on a drawing: 4.7k, 150n, 10.

@@ -1,8 +1,11 @@
 #include "designer/target_meaning.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "design/design_service.h"
 
@@ -19,12 +22,15 @@ long double Rounded(long double value) {
 }
 
 // The shortest plain decimal that reads back as the same 32-bit value: the
-// fields take no exponent.
-std::string PlainText(long double value) {
+// fields take no exponent. None for a figure beyond the 32-bit range (the
+// reciprocal of 1e-45 Hz), which the field would show as "inf".
+std::optional<std::string> PlainText(long double value) {
+  const float shown = static_cast<float>(value);
+  if (shown == 0 || !std::isfinite(shown)) return std::nullopt;
   char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
-                                          std::chars_format::fixed);
-  if (error != std::errc()) return {};
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::fixed);
+  if (error != std::errc()) return std::nullopt;
   return std::string(buffer, end);
 }
 
@@ -45,7 +51,12 @@ FieldValue TargetAsPeriod(const FieldValue& in) {
       ReadFieldText(Quantity::Frequency, target.text, target.unitIndex).number;
   const std::optional<double> hertz = ReadTarget(1, number);
   if (!hertz) return {target.text, kSecondsIndex};
-  return {PlainText(Rounded(1 / static_cast<long double>(*hertz))), kSecondsIndex};
+  // A frequency whose period the field cannot hold stays as it is: the
+  // service reads a frequency in mode 3 as the pulse width it gives.
+  const std::optional<std::string> period =
+      PlainText(Rounded(1 / static_cast<long double>(*hertz)));
+  if (!period) return target;
+  return {*period, kSecondsIndex};
 }
 
 FieldValue TargetAsFrequency(const FieldValue& in) {
@@ -63,5 +74,9 @@ FieldValue TargetAsFrequency(const FieldValue& in) {
     shown /= 1000;
     ++unit;
   }
-  return {PlainText(shown), unit};
+  // A period whose frequency the field cannot hold stays as it is, as
+  // above: the service reads a period in "sec" as the frequency it gives.
+  const std::optional<std::string> text = PlainText(shown);
+  if (!text) return target;
+  return {*text, unit};
 }

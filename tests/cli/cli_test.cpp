@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "calc/timing.h"
 #include "cli/command_table.h"
@@ -376,6 +380,31 @@ TEST(Cli, JsonForEveryOutcome) {
             Json::parse(R"({"mode":1,"command":"rb","error":"Rbが負の値になります","status":1})"));
 }
 
+// Bytes that are no UTF-8, in any word of the command line, still give one
+// well-formed JSON object (nlohmann's parser refuses any other): each shows
+// as U+FFFD where the answer repeats it.
+TEST(Cli, JsonStaysUtf8WhateverTheBytes) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"1", "freq", "--ra", "\xFF\xFE", "--rb", "10k", "--c", "100n"}, 2},
+      {{"1", "freq", "--ra", "1k", "--rb", "10k", "--c", "100n", "--svg", "/nonexistent/\xC3"}, 1},
+      {{"\xC0\xAF", "freq"}, 2},
+      {{"1", "freq", "--r\xE9", "1k"}, 2},
+      {{"2", "freq", "--ra", "1k", "--rb", "10k", "--c", "100n", "--diode", "1N\xED\xA0\x80"}, 2},
+      {{"design", "1", "--freq", "1k", "--series", "E\xF8"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    int status = 0;
+    const Json json = CliJson(c.args, &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(json["status"], c.status);
+    EXPECT_NE(json["error"].get<std::string>().find("\uFFFD"), std::string::npos) << json;
+  }
+}
+
 // Designs whose target or answer is poor say so, as text on standard error
 // and as a JSON field; a good design has no warning.
 TEST(Cli, DesignWarnings) {
@@ -665,6 +694,57 @@ TEST_F(CliFiles, SvgThatCannotBeWritten) {
   const CliRun run = Cli({"1", "freq", "--ra", "1k", "--rb", "10k", "--c", "0.1u", "--svg", path});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot write " + path), std::string::npos);
+}
+
+// A diagram that cannot be written whole leaves the file as it was: a
+// diagram there before keeps every byte (and its permissions), a new one is
+// not left half-written, and no temporary file stays behind. The file-size
+// limit stands in for a full disk.
+TEST_F(CliFiles, SvgWrittenWholeOrNotAtAll) {
+  struct Case {
+    const char* name;
+    const char* before;  // nullptr: no file there
+    rlim_t limit;
+    int status;
+  } cases[] = {
+      {"kept.svg", "<svg>an earlier diagram</svg>\n", 1000, 1},
+      {"new.svg", nullptr, 1000, 1},
+      {"replaced.svg", "<svg>an earlier diagram</svg>\n", RLIM_INFINITY, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = dir_ / c.name;
+    if (c.before) {
+      std::ofstream(path) << c.before;
+      std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read);
+    }
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = std::min(c.limit, saved.rlim_max);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const CliRun run =
+        Cli({"1", "freq", "--ra", "1k", "--rb", "10k", "--c", "0.1u", "--svg", path.string()});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0) {
+      EXPECT_NE(Read(path).find("</svg>"), std::string::npos);
+      EXPECT_EQ(std::filesystem::status(path).permissions(),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::group_read);
+    } else if (c.before) {
+      EXPECT_NE(run.err.find("cannot write " + path.string()), std::string::npos) << run.err;
+      EXPECT_EQ(Read(path), c.before);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
 }
 
 TEST_F(CliFiles, DesignWithToleranceAndSvg) {

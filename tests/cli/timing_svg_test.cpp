@@ -76,4 +76,35 @@ TEST(TimingSvg, MonostableShowsOnePulseFromTheTrigger) {
   EXPECT_NEAR(*std::min_element(curve.begin(), curve.end()), levels[1], 0.02);
 }
 
+// The parts line carries the user's own text (a diode's figures as typed):
+// what XML 1.0 cannot hold becomes U+FFFD, and the rest is kept.
+TEST(TimingSvg, TextHoldsOnlyWhatXmlAllows) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    std::string typed;
+    std::string shown;
+  } cases[] = {
+      {"30n,\v1.02,2.6", "30n," + r + "1.02,2.6"},
+      {"30n,\f1.02,2.6", "30n," + r + "1.02,2.6"},
+      {"a\x01"
+       "b\x1F",
+       "a" + r + "b" + r},
+      {"a\tb", "a\tb"},
+      {"a\xFF\xFE"
+       "b",
+       "a" + r + r + "b"},
+      {"\xC0\xAF", r + r},                         // an overlong '/'
+      {"\xED\xA0\x80", r + r + r},                 // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},         // past U+10FFFF
+      {"\xE2\x82", r + r},                         // cut short
+      {"\xEF\xBF\xBE|\xEF\xBF\xBF", r + "|" + r},  // not characters in XML
+      {"Ra 4.7 KΩ · 1μs 𝄞", "Ra 4.7 KΩ · 1μs 𝄞"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string svg = TimingSvg({1, 1000, 10000, 1e-7f, "<" + c.typed + ">", "figures"});
+    EXPECT_NE(svg.find("&lt;" + c.shown + "&gt;"), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -133,9 +133,21 @@ TEST(AsBuiltSearch, EqualsWeighingEveryCombinationWhereStoredChargeRivalsC) {
     SCOPED_TRACE(testing::Message() << k.timer << " " << k.diode << " " << k.target.timing);
     const BuildParts parts = Parts(k.timer, k.diode, 5);
     AsBuiltSearchReport report;
-    ExpectSameRows(AsBuiltDesignSearch(k.target, space, 6, parts, &report, kProve),
-                   ExhaustiveSearch(k.target, space, 6, AsBuiltFigureModel(2, parts)));
+    const std::vector<Candidate> fast =
+        AsBuiltDesignSearch(k.target, space, 6, parts, &report, kProve);
+    ExpectSameRows(fast, ExhaustiveSearch(k.target, space, 6, AsBuiltFigureModel(2, parts)));
     EXPECT_TRUE(report.proven);
+    // Every row listed was weighed, and the report keeps what the model gave
+    // it, so that no front end runs its transient a second time.
+    for (const Candidate& x : fast) {
+      const auto kept = report.weighed.find({space.ra[x.ra], space.rb[x.rb], space.c[x.c]});
+      ASSERT_NE(kept, report.weighed.end());
+      const AsBuiltFigures again =
+          EvaluateAsBuilt({2, space.ra[x.ra], space.rb[x.rb], space.c[x.c]}, parts);
+      EXPECT_EQ(kept->second.status, again.status);
+      EXPECT_EQ(kept->second.high, again.high);
+      EXPECT_EQ(kept->second.low, again.low);
+    }
   }
 }
 

@@ -209,6 +209,52 @@ TEST(DesignService, RowsCarryPartsFiguresAsBuiltAndSpread) {
   }
 }
 
+// Each row's figures as built are the model's for its parts, whether the
+// search weighed them already (ranked as built with stored charge) or the
+// service works them out, several at once.
+TEST(DesignService, RowsAsBuiltAreTheModelsFigures) {
+  struct Case {
+    int mode;
+    const char* target;
+    const char* duty;
+    const char* timer;
+    const char* diode;
+    Ranking ranking;
+  } cases[] = {
+      {2, "1", "60", "NE555", "1N4148", Ranking::AsBuilt},
+      {2, "1", "60", "NE555", "1N4148", Ranking::Ideal},
+      {2, "10", "10", "NE555", "1N4001", Ranking::AsBuilt},
+      {2, "3", "", "TLC555", "1N5817", Ranking::Ideal},
+      {4, "1", "40", "NE555", "ideal", Ranking::AsBuilt},
+      {3, "1", "", "LMC555", "ideal", Ranking::Ideal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.diode << " " << c.duty);
+    DesignQuery q = Query(c.mode, c.target, 1, c.duty);
+    std::string error;
+    q.asBuilt = BuildParts{5, *FindTimerPart(c.timer), *ParseDiodeText(c.diode, error)};
+    q.ranking = c.ranking;
+    q.rows = 30;
+    const DesignAnswer a = DesignParts(q);
+    ASSERT_TRUE(a.Ok());
+    ASSERT_FALSE(a.rows.empty());
+    const DesignTarget target{c.mode, a.targetTiming, a.targetDuty};
+    for (const DesignRowFigures& row : a.rows) {
+      SCOPED_TRACE(row.rank);
+      const RowFigures alone =
+          AsBuiltRowFigures(c.mode, target, row.ra.value, row.rb.value, row.c.value, *q.asBuilt);
+      ASSERT_TRUE(row.asBuilt);
+      EXPECT_EQ(row.asBuilt->status, alone.status);
+      EXPECT_EQ(row.asBuilt->works, alone.works);
+      EXPECT_EQ(row.asBuilt->timing, alone.timing);
+      EXPECT_EQ(row.asBuilt->duty, alone.duty);
+      EXPECT_EQ(row.asBuilt->high, alone.high);
+      EXPECT_EQ(row.asBuilt->low, alone.low);
+      EXPECT_EQ(row.asBuilt->worst, alone.worst);
+    }
+  }
+}
+
 bool HasRowAdvice(const DesignRowFigures& row, RowAdviceKind kind) {
   return std::any_of(row.advice.begin(), row.advice.end(),
                      [&](const RowAdvice& a) { return a.kind == kind; });

@@ -479,6 +479,41 @@ TEST(Spread, StoredChargeWithoutAnInterpolantCutsTheBatch) {
   EXPECT_GE(r.timing.max * (1 + 1e-4), r.timing.p99);
 }
 
+// By the model itself, with real diodes over supply and temperature
+// ranges, the worst case refines its extremes on several cores, and bounds
+// the batch and each cause alone.
+TEST(Spread, WorstCaseByTheModelOverWideRanges) {
+  struct Case {
+    const char* diode;
+    SpreadRange supply, temperature;
+  } cases[] = {
+      {"1N914", {4.5, 15}, {-40, 85}},
+      // Stored charge beyond any listed diode's, over the widest ranges: the
+      // extremes' golden sections take their own times.
+      {"1e-18,0.5,0,10n,0.1,0.9,100u", {1, 30}, {-55, 150}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.diode);
+    SpreadRequest q =
+        Request(2, 1000, 10000, 100e-9, "NE555", k.diode, (k.supply.low + k.supply.high) / 2);
+    q.resistorTolerance = 0.01;
+    q.capacitorTolerance = 0.05;
+    q.supply = k.supply;
+    q.temperature = k.temperature;
+    q.direct = true;
+    q.samples = 100;
+    const SpreadResult r = EvaluateSpread(q);
+    ASSERT_TRUE(r.ok()) << r.error;
+    if (!r.mayStop) {
+      EXPECT_LE(r.timing.min, r.timing.p01);
+      EXPECT_LE(r.duty.min, r.duty.p01);
+    }
+    EXPECT_GE(r.timing.max, r.timing.p99);
+    EXPECT_GE(r.duty.max, r.duty.p99);
+    for (const BudgetLine& line : r.budget) EXPECT_LE(line.timingMax, r.timing.max);
+  }
+}
+
 TEST(Spread, RefusesRequestsOutOfBounds) {
   struct Case {
     const char* name;

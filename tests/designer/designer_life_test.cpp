@@ -56,6 +56,14 @@ TEST(TargetMeaning, SwitchingKindsKeepsTheNumbersMeaning) {
       {"1k", 0, true, "0.001", 3},  // a spelling's unit wins over the list's
       {"2ms", 3, false, "2ms", 0},  // no unit of the field: kept as typed
       {"0.5s", 0, false, "2", 0},   // a period spelt in seconds
+      // A reciprocal beyond the 32-bit range: the figure stays as it is,
+      // which the search reads with the same meaning.
+      {"1e-45", 0, true, "1e-45", 0},
+      {"1e-45", 3, false, "1e-45", 3},
+      {"0.000000000000000000000000000000000000002938736", 0, true,
+       "0.000000000000000000000000000000000000002938736", 0},
+      {"340282350000000000000000000000000000000", 3, false,
+       "0.000000000000000000000000000000000000002938736", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " unit " + std::to_string(c.unit));

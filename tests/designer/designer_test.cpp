@@ -656,6 +656,37 @@ TEST(DesignCsv, QuotesCellsThatHoldCommasOrQuotes) {
             QStringLiteral("Rbが大きすぎます; a, \"quoted\" note"));
 }
 
+// A field may hold a pasted line break or tab; the copied table still has
+// one "# " line per item of the request and one column per heading, and
+// the CSV, which quotes, keeps the text as it is.
+TEST(DesignCsv, PastedLineBreaksStayInsideTheirLine) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"1\n2", "1 2"},
+      {"1\r\n2", "1  2"},
+      {"1\t2", "1 2"},
+      {"1\u2028"
+       "2",
+       "1 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ExportTable table;
+    table.about = {{QStringLiteral("回路"), QStringLiteral("無安定動作 1")},
+                   {QStringLiteral("周波数"), QString::fromUtf8(c.typed) + QStringLiteral(" Hz")}};
+    table.headings = {QStringLiteral("順位"), QStringLiteral("Ra")};
+    table.rows = {{QStringLiteral("1"), QStringLiteral("4.7 KΩ")}};
+    const QStringList lines = AsTabText(table).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1],
+              QStringLiteral("# 周波数: ") + QString::fromUtf8(c.shown) + QStringLiteral(" Hz"));
+    EXPECT_EQ(lines[2].count(QLatin1Char('\t')), 1);
+    EXPECT_TRUE(QString::fromUtf8(AsCsv(table)).contains(QString::fromUtf8(c.typed)));
+  }
+}
+
 // The diagram's trip-level lines lie on the rows the geometry gives for the
 // scene's levels, and the capacitor trace turns on them: for the ideal
 // circuit, and for one as built whose levels a control voltage moved.

@@ -699,6 +699,9 @@ class StoredChargeAstable {
     tau_ = c_ * (circuit.ra + circuit.rb);
   }
 
+  // The steps the last Run took, rejected ones included: its cost.
+  int Steps() const { return steps_; }
+
   struct Point {
     double x[3] = {0, 0, 0};  // capacitor, D1 junction, D2 junction (volts)
     double q[3] = {0, 0, 0};  // their charges
@@ -728,7 +731,7 @@ class StoredChargeAstable {
     bool second = false;
     double t = 0, h = kFirstStep * tau_, hPrevious = 0;
     double rise = 0;  // where the cycle being traced began
-    for (int step = 0; step < kMaxTransientSteps; ++step) {
+    for (steps_ = 0; steps_ < kMaxTransientSteps; ++steps_) {
       if (latch.Next() <= t) {
         const bool high = latch.Apply(t);
         if (high == on) {  // the output changed
@@ -1023,6 +1026,7 @@ class StoredChargeAstable {
   }
 
   Junction d1_, d2_;
+  int steps_ = 0;
   double rises_[3][3] = {};
   int fresh_ = 0;
   TimerPart timer_;
@@ -1227,7 +1231,9 @@ AsBuiltFigures Evaluate(const AsBuiltCircuit& circuit, const BuildParts& parts,
     }
     Cycle cycle;
     if (StorageMatters(circuit, parts)) {
-      cycle = StoredChargeAstable(circuit, parts, s.iin, s.vh, s.vl).Run(trace);
+      StoredChargeAstable astable(circuit, parts, s.iin, s.vh, s.vl);
+      cycle = astable.Run(trace);
+      out.transientSteps = astable.Steps();
     } else if (t.thresholdDelay > 0 || t.triggerDelay > 0) {
       cycle = DelayedCycle(charge, discharge, s.vh, s.vl, t);
     } else {

@@ -93,6 +93,9 @@ struct AsBuiltFigures {
   double peakVoltage = 0;
   double thresholdVoltage = 0;
   double triggerVoltage = 0;
+  // Where the diodes' stored charge is integrated, the transient's steps:
+  // what the evaluation cost (about a microsecond each); 0 elsewhere.
+  int transientSteps = 0;
 
   bool Works() const { return status == AsBuiltStatus::Oscillates; }
 };

@@ -668,7 +668,8 @@ struct Cell {
 // `weighed`.
 std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& space,
                                 const BuildParts& parts, const std::vector<Cell>& cells,
-                                std::map<std::array<float, 3>, AsBuiltFigures>& weighed) {
+                                std::map<std::array<float, 3>, AsBuiltFigures>& weighed,
+                                long long& steps) {
   auto key = [&](const Cell& cell) {
     return std::array<float, 3>{space.ra[cell.ra], cell.rb < 0 ? 0 : space.rb[cell.rb],
                                 space.c[cell.c]};
@@ -687,6 +688,7 @@ std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& s
     };
     out[i] = Weigh(target, space, given, cells[i].ra, cells[i].rb, cells[i].c);
     weighed.emplace(key(cells[i]), figures[i]);
+    steps += figures[i].transientSteps;
   }
   return out;
 }
@@ -716,7 +718,7 @@ class StoredChargeSearch {
       std::vector<Cell> seeds;
       for (const Candidate& x : AsBuiltDesignSearch(target_, space_, Seeds(top_), Seeding()))
         seeds.push_back({x.ra, x.rb, x.c});
-      for (const Candidate& full : WeighAll(target_, space_, parts_, seeds, weighed_)) {
+      for (const Candidate& full : WeighAll(target_, space_, parts_, seeds, weighed_, steps_)) {
         seeded.Offer(full);
         list_.Offer(full);
         ++evaluations_;
@@ -824,7 +826,7 @@ class StoredChargeSearch {
     int spent = 0;
     for (size_t next = 0; next < kept.size();) {
       if (kept[next].low > list_.Threshold()) break;
-      if (spent >= budget_) {
+      if (spent >= budget_ || (!prove && steps_ >= kStoredChargeSteps)) {
         proven = false;
         break;
       }
@@ -835,7 +837,8 @@ class StoredChargeSearch {
       std::vector<Cell> cells;
       for (size_t i = next; i < next + count; ++i)
         cells.push_back({kept[i].ra, kept[i].rb, kept[i].c});
-      const std::vector<Candidate> weighed = WeighAll(target_, space_, parts_, cells, weighed_);
+      const std::vector<Candidate> weighed =
+          WeighAll(target_, space_, parts_, cells, weighed_, steps_);
       size_t used = 0;
       while (used < count && !(kept[next + used].low > list_.Threshold())) {
         list_.Offer(weighed[used]);
@@ -915,6 +918,7 @@ class StoredChargeSearch {
   int budget_;
   AsBuiltSearchReport* report_;
   int evaluations_ = 0;
+  long long steps_ = 0;  // the transients' steps so far, the seeds' included
   const DesignTarget& target_;
   const DesignSpace& space_;
   int top_;

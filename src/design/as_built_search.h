@@ -45,10 +45,13 @@ struct AsBuiltSearchReport {
   std::map<std::array<float, 3>, AsBuiltFigures> weighed;
 };
 // Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 138
-// transients, 37 kHz with any duty 932; 0.2–0.6 s on two cores); with the
-// slowest listed diode it stops after about a second, so that no command
-// takes more than two.
+// transients, 37 kHz with any duty 932; 0.2–0.6 s on two cores). A
+// transient's cost varies a hundredfold with the diode and the circuit, so
+// the weighing also stops once the transients, the seeds' included, have
+// taken kStoredChargeSteps steps (about 0.4 μs each: a second's work,
+// half that on two cores), so that no command takes more than two.
 inline constexpr int kStoredChargeBudget = 1000;
+inline constexpr long long kStoredChargeSteps = 2'500'000;
 std::vector<Candidate> AsBuiltDesignSearch(const DesignTarget& target, const DesignSpace& space,
                                            int top, const BuildParts& parts,
                                            AsBuiltSearchReport* report = nullptr,

@@ -158,12 +158,14 @@ run_interactions() {
 
   # メイン画面へ (Alt+M), then the main window's frequency field.
   xdotool key --clearmodifiers alt+m
-  sleep 0.5
+  sleep 1
   local mx my
   read -r mx my _ _ < <(geometry "$main")
   xdotool mousemove --sync $((mx + 248 + 40)) $((my + 296 + 10)) click 1
-  sleep 0.3
+  # The hand-over and the click wait for a busy machine: read until the
+  # field holds a figure, or give up after five seconds.
   local shown
+  wait_for 5 eval 'shown=$(read_field); [[ $shown =~ ^2\.[0-9]+$ ]]'
   shown=$(read_field)
   # The best row of 2345 Hz is within a few per cent of it.
   if [[ $shown =~ ^2\.[0-9]+$ ]] && awk -v v="$shown" 'BEGIN { exit !(v > 2.2 && v < 2.5) }'; then

@@ -94,7 +94,7 @@ struct AsBuiltFigures {
   double thresholdVoltage = 0;
   double triggerVoltage = 0;
   // Where the diodes' stored charge is integrated, the transient's steps:
-  // what the evaluation cost (about a microsecond each); 0 elsewhere.
+  // what the evaluation cost (about 0.4 μs each); 0 elsewhere.
   int transientSteps = 0;
 
   bool Works() const { return status == AsBuiltStatus::Oscillates; }
@@ -108,14 +108,14 @@ AsBuiltFigures EvaluateAsBuilt(const AsBuiltCircuit& circuit, const BuildParts& 
 bool StorageMatters(const AsBuiltCircuit& circuit, const BuildParts& parts);
 // How far the diodes' stored charge can move each phase of mode 2 from the
 // same circuit without it (WithoutChargeStorage), as fractions of that
-// circuit's phase times `high` and `low` (seconds): the phase with stored
-// charge lies within high·(1 ± high), low·(1 − lowShorter) …
-// low·(1 + lowLonger). All 0 where the stored charge is left out
-// (StorageMatters). A bound measured on the model, not proven from it: at
-// the fall D1's stored charge leaves C, so the low phase shortens by about
-// that charge over C·(Vh − Vl); D1's junction across C while it discharges
-// lengthens it; the rise hardly moves the high phase, since what the diodes
-// give up there reaches C through Ra either way.
+// circuit's phase times `high` and `low` (seconds): with stored charge the
+// high phase lies within high·(1 ± r.high) and the low phase within
+// low·(1 − r.lowShorter) … low·(1 + r.lowLonger). All 0 where the stored
+// charge is left out (StorageMatters). A bound measured on the model, not
+// proven from it: at the fall D1's stored charge leaves C, so the low phase
+// shortens by about that charge over C·(Vh − Vl); D1's junction across C
+// while it discharges lengthens it; the rise hardly moves the high phase,
+// since what the diodes give up there reaches C through Ra either way.
 struct StoredChargeReach {
   double high = 0;
   double lowShorter = 0;

@@ -647,12 +647,13 @@ class Search {
 //    stored charge, widened by the bound) is kept;
 // 3. they are weighed with the full model, the most promising first, until
 //    the next one's lower bound exceeds the list's last rank.
-// Step 3 costs a transient per survivor: a few hundred to two thousand
-// over E24 × E6 from 10 Ω to 10 MΩ and 100 pF to 1000 μF, a second or so.
-// A designer typing cannot wait that long, so step 3 stops after a budget
-// of full evaluations; the list then holds the best of the rows step 1
-// found and the most promising survivors, and the report says the ranking
-// was not proven.
+// Step 3 costs a transient per survivor: with 1N4148 over E24 × E6 from
+// 10 Ω to 10 MΩ and 100 pF to 1000 μF a few dozen to a thousand (0.1–0.4
+// s), with slow diodes or at the ends of the range many thousands, and a
+// slow diode's transient costs ten times a fast one's. So step 3 stops
+// after a budget of full evaluations and of transient steps; the list then
+// holds the best of the rows step 1 found and the most promising
+// survivors, and the report says the ranking was not proven.
 constexpr double kStorageReach = 8;
 
 // Combinations weighed with stored charge at once, shared among the cores:
@@ -871,7 +872,9 @@ class StoredChargeSearch {
                      double swing) const {
     constexpr double slack = kTimingSlack + kIntegralSlack;
     if (parts_.timer.thresholdDelay != 0 || parts_.timer.triggerDelay != 0) {
+      // Where the charge rivals the capacitor's swing it says nothing.
       const double e = kStorageReach * stored / (c * swing) + slack;
+      if (!(e < 1)) return {};
       return {e, e, e};
     }
     const StoredChargeReach r = StoredChargeReachOf({2, ra, rb, c}, parts_, high, low);

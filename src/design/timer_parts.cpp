@@ -96,8 +96,8 @@ std::vector<TimerPart> MakeParts() {
   tlc555.triggerCurrent = 10e-12;
   tlc555.dischargeResistance = 0.14 / 10e-3;
   tlc555.dischargeLeakage = 0.1e-9;
-  // SLFS043, "electrical characteristics at specified free-air temperature,
-  // VDD = 15 V", 25 °C typical: discharge switch on-state voltage 0.77 V at
+  // SLFS043, the electrical characteristics table at VDD = 15 V and 25 °C
+  // free-air temperature, typical: discharge switch on-state voltage 0.77 V at
   // IOL = 100 mA (7.7 Ω). Supply: the features list of SLFS043 (as reproduced
   // in TI's fax-back text of the part) gives single-supply operation from 2 V
   // to 18 V, which is also the absolute maximum; the recommended operating
@@ -178,8 +178,8 @@ std::vector<TimerPart> MakeParts() {
   lmc555.supplyMax = 15;
   parts.push_back(lmc555);
 
-  // ICM7555 (CMOS). Renesas (Intersil) FN2867, ICM7555/ICM7556, "Electrical
-  // Specifications", typical: discharge output voltage 0.2 V at VDD = 5 V,
+  // ICM7555 (CMOS). Renesas (Intersil) FN2867, ICM7555/ICM7556, its
+  // electrical table, typical: discharge output voltage 0.2 V at VDD = 5 V,
   // ISINK = 15 mA (13.3 Ω); at 15 V only a maximum. Supply voltage,
   // functional operation: 2 V to 18 V. FN2867 gives the threshold and
   // trigger currents no typical figure, the discharge leakage only a maximum
@@ -192,10 +192,10 @@ std::vector<TimerPart> MakeParts() {
   icm7555.supplyMin = 2;
   icm7555.supplyMax = 18;
   icm7555.source =
-      "Renesas/Intersil FN2867 Electrical Specifications (typ.), supply 2-18 V; input currents "
+      "Renesas/Intersil FN2867 electrical table (typ.), supply 2-18 V; input currents "
       "not given";
   // Batch spread. The copies of Renesas FN2867 at hand do not show its
-  // timing rows; Philips Semiconductors' ICM7555 product specification
+  // timing rows; Philips Semiconductors' ICM7555 data sheet
   // (1994-08-31), "DC and AC electrical characteristics", astable mode
   // timing (RA, RB = 1 kΩ to 100 kΩ, C = 0.1 μF): initial accuracy 1.0 %
   // typ, drift with supply voltage 0.1 %/V typ, drift with temperature
@@ -209,7 +209,7 @@ std::vector<TimerPart> MakeParts() {
   icm7555.thresholdMax5V = 0.67 * 5;
   icm7555.triggerMin5V = 0.29 * 5;
   icm7555.triggerMax5V = 0.34 * 5;
-  icm7555.spreadSource = "Philips ICM7555 product specification 1994, astable mode timing (typ.)";
+  icm7555.spreadSource = "Philips ICM7555 data sheet 1994, astable mode timing (typ.)";
   // Supply: FN2867, supply voltage for functional operation 2 V to 18 V.
   icm7555.supplyMin = 2;
   icm7555.supplyMax = 18;

@@ -1129,14 +1129,7 @@ bool StorageMatters(const AsBuiltCircuit& circuit, const BuildParts& parts) {
   return stored > kNegligibleStorage * circuit.c * swing;
 }
 
-StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
-                                      double high, double low) {
-  if (!StorageMatters(circuit, parts)) return {};
-  StoredChargeReach r;
-  if (!(high > 0 && low > 0)) {
-    r.high = r.lowShorter = r.lowLonger = kInfinityReach;
-    return r;
-  }
+StoredCharges StoredChargesOf(double ra, double rb, const BuildParts& parts) {
   const DiodePart& d = parts.diode;
   DiodePart depletion = d;  // the junction's charge without the carriers in transit
   depletion.tt = 0;
@@ -1144,18 +1137,29 @@ StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const Build
   const Junction junction(depletion, nvt);
   auto held = [&](double v) { return junction.At(v).q; };
   const double vh = parts.timer.ThresholdVoltage(parts.vcc);
-  const double swing = vh - parts.timer.TriggerVoltage(parts.vcc);
-  const double c = circuit.c;
   // The most each diode carries as its phase ends, and its forward voltage
   // then: D1 at the threshold (Vcc − Vh across Ra at most), D2 at the
   // trigger level (Vh across Rb at most).
-  const double i1 = std::max(0.0, parts.vcc - vh) / circuit.ra;
+  const double i1 = std::max(0.0, parts.vcc - vh) / ra;
   const double x1 = nvt * std::log1p(i1 / d.is);
-  const double x2 = nvt * std::log1p(vh / circuit.rb / d.is);
+  const double x2 = nvt * std::log1p(vh / rb / d.is);
   // At the fall D1's carriers and its junction's swing to reverse leave
   // through pin 7, taken from C; at the rise both junctions swing.
-  const double fall = held(x1) + d.tt * i1 - held(-vh);
-  const double rise = held(x2) - held(-x1) + held(x1) - held(-vh);
+  return {held(x1) + d.tt * i1 - held(-vh), held(x2) - held(-x1) + held(x1) - held(-vh)};
+}
+
+StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
+                                      double high, double low, const StoredCharges& charges) {
+  if (!StorageMatters(circuit, parts)) return {};
+  StoredChargeReach r;
+  if (!(high > 0 && low > 0)) {
+    r.high = r.lowShorter = r.lowLonger = kInfinityReach;
+    return r;
+  }
+  const DiodePart& d = parts.diode;
+  const double swing =
+      parts.timer.ThresholdVoltage(parts.vcc) - parts.timer.TriggerVoltage(parts.vcc);
+  const double c = circuit.c;
   // A phase that ends near its stall (many time constants long) feels every
   // term more: the transit time, and the transient's own error.
   constexpr double kLn2 = 0.6931471805599453;
@@ -1167,11 +1171,18 @@ StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const Build
   // phase at most (it leaves at the phase's largest current), and the
   // factor's room beyond that share is capped: where that share is large,
   // 2.5 times it would say nothing.
-  const double share = fall / (c * swing);
+  const double share = charges.fall / (c * swing);
   r.lowShorter = std::min(kFallReach * share, share + kFallRoom) + lowTerms;
   r.lowLonger = kJunctionReach * d.cjo / c + lowTerms;
-  r.high = kRiseReach * rise / (c * swing) + highTerms;
+  r.high = kRiseReach * charges.rise / (c * swing) + highTerms;
   return r;
+}
+
+StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
+                                      double high, double low) {
+  if (!StorageMatters(circuit, parts)) return {};
+  return StoredChargeReachOf(circuit, parts, high, low,
+                             StoredChargesOf(circuit.ra, circuit.rb, parts));
 }
 
 bool ScalesWithCapacitor(const AsBuiltCircuit& circuit, const BuildParts& parts) {

@@ -61,6 +61,8 @@ struct BuildParts {
   TimerPart timer = TimerParts().front();
   DiodePart diode = DiodeParts().front();  // mode 2 only
   double temperature = 27;                 // °C, for the diodes' thermal voltage
+
+  bool operator==(const BuildParts&) const = default;
 };
 
 enum class AsBuiltStatus {
@@ -123,6 +125,15 @@ struct StoredChargeReach {
 };
 StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
                                       double high, double low);
+// The same from the charges a resistor pair's diodes move at the edges,
+// which no capacitor changes: a search works them out once per pair.
+struct StoredCharges {
+  double fall = 0;  // D1's carriers and junction, leaving C at the fall
+  double rise = 0;  // both junctions' swing at the rise
+};
+StoredCharges StoredChargesOf(double ra, double rb, const BuildParts& parts);
+StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
+                                      double high, double low, const StoredCharges& charges);
 // Whether every phase time is C times a function of the resistors: no
 // delays and no stored charge that counts. Where it holds for one C it holds
 // for every larger one of the same resistors (the stored charge only shrinks

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #include "design/advice.h"
 #include "design/circuit.h"
@@ -641,8 +643,9 @@ class Search {
 // bound holds, and the frequency falls as C grows (which bounds the small
 // capacitors where the charge rivals the swing by their neighbours), the
 // search is exact:
-// 1. the best rows of the space without stored charge, weighed with it,
-//    give a rank that the final list's last row cannot exceed;
+// 1. the best rows of the space without stored charge (found from each
+//    resistor pair's figures per farad), weighed with it, give a rank that
+//    the final list's last row cannot exceed;
 // 2. every combination whose rank could lie within it (its figures without
 //    stored charge, widened by the bound) is kept;
 // 3. they are weighed with the full model, the most promising first, until
@@ -653,7 +656,10 @@ class Search {
 // slow diode's transient costs ten times a fast one's. So step 3 stops
 // after a budget of full evaluations and of transient steps; the list then
 // holds the best of the rows step 1 found and the most promising
-// survivors, and the report says the ranking was not proven.
+// survivors, and the report says the ranking was not proven. Only the
+// last comparisons of step 2 depend on the target: the pairs' figures and
+// every combination's bounds are kept for the next search over the same
+// space and parts, and so are the transients (BoundedSpace).
 constexpr double kStorageReach = 8;
 
 // Combinations weighed with stored charge at once, shared among the cores:
@@ -661,27 +667,111 @@ constexpr double kStorageReach = 8;
 // afterwards, so the answer is the one weighing them one by one gives.
 constexpr size_t kWeighedAtOnce = 8;
 
+// Bounding costs one evaluation without stored charge per resistor pair
+// (about 5 μs): E24 over six decades is 21,000 pairs, E96 330,000, too
+// many to follow typing; there the seeded list is the answer.
+constexpr double kMostPairsBounded = 40000;
+
+// The most combinations whose bounds a search keeps for the next (16 bytes
+// each): E24 × E6 over the default ranges is 880,000; wider capacitor
+// series over more decades are bounded afresh each time.
+constexpr double kMostCombinationsKept = 4e6;
+
+// The transients a bounded space remembers (about 150 bytes each) before it
+// starts afresh.
+constexpr size_t kMostRemembered = 50000;
+
 struct Cell {
   int ra, rb, c;
 };
 
+using Weighed = std::map<std::array<float, 3>, AsBuiltFigures>;
+
+// A float no larger (Down) or no smaller (Up) than x: bounds kept as floats
+// stay bounds.
+float Down(double x) {
+  const float f = static_cast<float>(x);
+  return f > x ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float Up(double x) {
+  const float f = static_cast<float>(x);
+  return f < x ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
+// What the bounded search works out for one space and one set of parts
+// whatever the target: each resistor pair's figures per farad without
+// stored charge, each combination's bounds with it, and the transients run
+// so far. Typing targets into the designer asks the same space again and
+// again, so the last one asked is kept: about 16 bytes a combination, 14 MB
+// over E24 × E6 from 10 Ω to 10 MΩ and 100 pF to 1000 μF, where the first
+// target costs about 50 ms more than each one after it.
+struct BoundedSpace {
+  std::vector<float> ra, rb, c;
+  BuildParts parts;
+  std::mutex busy;          // one search at a time works on it
+  std::vector<char> ready;  // per pair: its figures below are worked out
+  std::vector<PerFarad> units;
+  // Per combination, pair by pair and C within: the frequency with stored
+  // charge lies within [slowest, fastest] and the duty ratio within
+  // [dutyLeast, dutyMost] percent.
+  std::vector<float> slowest, fastest, dutyLeast, dutyMost;
+  Weighed weighed;  // the transients run, by Ra, Rb and C
+};
+
+std::shared_ptr<BoundedSpace> BoundedSpaceFor(const DesignSpace& space, const BuildParts& parts) {
+  static std::mutex lock;
+  static std::shared_ptr<BoundedSpace> last;
+  const std::lock_guard held(lock);
+  if (last && last->ra == space.ra && last->rb == space.rb && last->c == space.c &&
+      last->parts == parts)
+    return last;
+  auto fresh = std::make_shared<BoundedSpace>();
+  fresh->ra = space.ra;
+  fresh->rb = space.rb;
+  fresh->c = space.c;
+  fresh->parts = parts;
+  const size_t pairs = space.ra.size() * space.rb.size();
+  fresh->ready.assign(pairs, 0);
+  fresh->units.resize(pairs);
+  const size_t combinations = pairs * space.c.size();
+  fresh->slowest.resize(combinations);
+  fresh->fastest.resize(combinations);
+  fresh->dutyLeast.resize(combinations);
+  fresh->dutyMost.resize(combinations);
+  last = fresh;
+  return fresh;
+}
+
 // Each cell weighed with the full model; what the model gave is kept in
-// `weighed`.
+// `weighed`. A transient `remembered` already holds is taken from there:
+// the model gives the same figures every time.
 std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& space,
                                 const BuildParts& parts, const std::vector<Cell>& cells,
-                                std::map<std::array<float, 3>, AsBuiltFigures>& weighed,
-                                long long& steps) {
+                                Weighed& weighed, Weighed* remembered, long long& steps) {
   auto key = [&](const Cell& cell) {
     return std::array<float, 3>{space.ra[cell.ra], cell.rb < 0 ? 0 : space.rb[cell.rb],
                                 space.c[cell.c]};
   };
   std::vector<AsBuiltFigures> figures(cells.size());
-  RunShares(CoresFor(cells.size()), [&](size_t first, size_t step) {
-    for (size_t i = first; i < cells.size(); i += step) {
+  std::vector<size_t> missing;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const auto known = remembered ? remembered->find(key(cells[i])) : Weighed::iterator{};
+    if (remembered && known != remembered->end())
+      figures[i] = known->second;
+    else
+      missing.push_back(i);
+  }
+  RunShares(CoresFor(missing.size()), [&](size_t first, size_t step) {
+    for (size_t m = first; m < missing.size(); m += step) {
+      const size_t i = missing[m];
       const std::array<float, 3> k = key(cells[i]);
       figures[i] = EvaluateAsBuilt({target.mode, k[0], k[1], k[2]}, parts);
     }
   });
+  if (remembered) {
+    if (remembered->size() + missing.size() > kMostRemembered) remembered->clear();
+    for (const size_t i : missing) remembered->emplace(key(cells[i]), figures[i]);
+  }
   std::vector<Candidate> out(cells.size());
   for (size_t i = 0; i < cells.size(); ++i) {
     const FigureModel given = [&](float, float, float) {
@@ -689,6 +779,8 @@ std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& s
     };
     out[i] = Weigh(target, space, given, cells[i].ra, cells[i].rb, cells[i].c);
     weighed.emplace(key(cells[i]), figures[i]);
+    // Counted whether run now or remembered, so that where the budget
+    // ends, and with it the answer, does not depend on earlier searches.
     steps += figures[i].transientSteps;
   }
   return out;
@@ -706,128 +798,313 @@ class StoredChargeSearch {
         parts_(parts),
         plain_(WithoutChargeStorage(parts)),
         model_(AsBuiltFigureModel(target.mode, parts)),
-        list_(top) {}
+        list_(top),
+        swing_(parts.timer.ThresholdVoltage(parts.vcc) - parts.timer.TriggerVoltage(parts.vcc)),
+        scales_(parts.timer.thresholdDelay == 0 && parts.timer.triggerDelay == 0 && swing_ > 0),
+        prove_(budget == std::numeric_limits<int>::max()) {}
 
   std::vector<Candidate> Run() {
+    const double pairs = static_cast<double>(space_.ra.size()) * space_.rb.size();
+    const bool bounded = scales_ && pairs <= kMostPairsBounded;
+    if (bounded && pairs * static_cast<double>(space_.c.size()) <= kMostCombinationsKept)
+      return RunBounded();
     // 1. A rank the list's last row cannot exceed: real combinations, weighed
     // with the full model.
-    double ceiling = kInfinity;
-    {
-      // A wider list than asked for: should the budget end step 3 early,
-      // these are the rows the answer falls back on.
-      DesignList seeded(top_);
-      std::vector<Cell> seeds;
-      for (const Candidate& x : AsBuiltDesignSearch(target_, space_, Seeds(top_), Seeding()))
-        seeds.push_back({x.ra, x.rb, x.c});
-      for (const Candidate& full : WeighAll(target_, space_, parts_, seeds, weighed_, steps_)) {
-        seeded.Offer(full);
-        list_.Offer(full);
-        ++evaluations_;
-      }
-      ceiling = seeded.Threshold();
-    }
-    // 2. Every combination that may lie within it.
-    struct Kept {
-      int ra, rb, c;
-      double low;
-    };
-    std::vector<Kept> kept;
-    const double swing =
-        parts_.timer.ThresholdVoltage(parts_.vcc) - parts_.timer.TriggerVoltage(parts_.vcc);
-    const bool scales =
-        parts_.timer.thresholdDelay == 0 && parts_.timer.triggerDelay == 0 && swing > 0;
+    std::vector<Cell> seeds;
+    for (const Candidate& x : AsBuiltDesignSearch(target_, space_, Seeds(top_), Seeding()))
+      seeds.push_back({x.ra, x.rb, x.c});
+    const double ceiling = Seed(seeds);
     // With switching delays no phase time scales with C, and bounding every
-    // combination would take an evaluation of each (minutes over E96): the
-    // answer is the seeded list, not proven.
-    // Bounding costs one evaluation without stored charge per resistor pair
-    // (about 5 μs): E24 over six decades is 21,000 pairs, E96 330,000, too
-    // many to follow typing; there too the seeded list is the answer.
-    constexpr double kMostPairsBounded = 40000;
-    const double pairs = static_cast<double>(space_.ra.size()) * space_.rb.size();
-    const bool prove = budget_ == std::numeric_limits<int>::max();
-    if (!prove && (!scales || pairs > kMostPairsBounded)) {
+    // combination would take an evaluation of each (minutes over E96); over
+    // more pairs than kMostPairsBounded even the figures per farad are too
+    // many. Either way the answer is the seeded list, not proven. (Too many
+    // capacitors to keep the bounds for: bounded here, afresh.)
+    if (!prove_ && !bounded) {
       Report(false, evaluations_);
       return Settled(target_, space_, model_, list_);
     }
-    const int count = static_cast<int>(space_.c.size());
+    // 2. Every combination that may lie within it.
     const size_t rbCount = space_.rb.size();
-    auto add = [&](int ai, int bi) {
-      return ResistorsWarned(2, space_.ra[ai], space_.rb[bi]) ? kWarnedMargin : 0;
-    };
-    // Each pair's figures per farad without stored charge, shared among the
-    // cores: the bulk of this step's work.
     std::vector<PerFarad> units;
-    if (scales) {
+    if (scales_) {
       units.resize(space_.ra.size() * rbCount);
       RunShares(CoresFor(units.size()), [&](size_t first, size_t step) {
         for (size_t p = first; p < units.size(); p += step) {
           const int ai = static_cast<int>(p / rbCount), bi = static_cast<int>(p % rbCount);
-          if (add(ai, bi) > ceiling) continue;
-          const AsBuiltFigures f = EvaluateAsBuilt({2, space_.ra[ai], space_.rb[bi], 1.0}, plain_);
-          units[p] = {f.status == AsBuiltStatus::Impractical ? AsBuiltStatus::Oscillates : f.status,
-                      f.high, f.low, f.period, f.duty};
+          if (Margin(ai, bi) <= ceiling) units[p] = Unit(ai, bi);
         }
       });
     }
+    std::vector<Kept> kept;
+    PairBounds b;
     for (int ai = 0; ai < static_cast<int>(space_.ra.size()); ++ai) {
       for (int bi = 0; bi < static_cast<int>(rbCount); ++bi) {
-        const double ra = space_.ra[ai], rb = space_.rb[bi];
-        if (add(ai, bi) > ceiling) continue;
-        const double stored =
-            parts_.diode.cjo * parts_.vcc + parts_.diode.tt * parts_.vcc / std::min(ra, rb);
-        PerFarad unit;
-        if (scales) {
-          unit = units[static_cast<size_t>(ai) * rbCount + static_cast<size_t>(bi)];
-          if (!unit.Works()) continue;  // stored charge moves no phase's end point
+        const double add = Margin(ai, bi);
+        if (add > ceiling) continue;
+        const PerFarad* unit = nullptr;
+        if (scales_) {
+          unit = &units[static_cast<size_t>(ai) * rbCount + static_cast<size_t>(bi)];
+          if (!unit->Works()) continue;  // stored charge moves no phase's end point
         }
-        // The frequency with stored charge within [fastest, slowest] of
-        // each capacitor; where the bound says nothing (the charge rivals
-        // the capacitor's swing), the frequency's fall as C grows bounds it
-        // by its neighbours: no faster than the next smaller C allows, no
-        // slower than the next larger one.
-        fastest_.assign(static_cast<size_t>(count), kInfinity);
-        slowest_.assign(static_cast<size_t>(count), 0);
-        highs_.assign(static_cast<size_t>(count), -1);
-        periods_.assign(static_cast<size_t>(count), 0);
-        reach_.assign(static_cast<size_t>(count), PhaseReach{});
-        for (int ci = 0; ci < count; ++ci) {
-          const double c = space_.c[ci];
-          if (scales) {
-            highs_[ci] = c * unit.high;
-            periods_[ci] = c * unit.period;
-          } else {
-            const AsBuiltFigures f = EvaluateAsBuilt({2, ra, rb, c}, plain_);
-            if (!(f.Works() || f.status == AsBuiltStatus::Impractical)) continue;
-            highs_[ci] = f.high;
-            periods_[ci] = f.period;
-          }
-          reach_[ci] = ReachOf(ra, rb, c, highs_[ci], periods_[ci] - highs_[ci], stored, swing);
-          const PhaseReach& e = reach_[ci];
-          const double low = periods_[ci] - highs_[ci];
-          const double shortest =
-              highs_[ci] * std::max(0.0, 1 - e.high) + low * std::max(0.0, 1 - e.lowShorter);
-          if (shortest > 0) fastest_[ci] = 1 / shortest;
-          slowest_[ci] = 1 / (highs_[ci] * (1 + e.high) + low * (1 + e.lowLonger));
-        }
-        for (int ci = count - 2; ci >= 0; --ci)
-          slowest_[ci] = std::max(slowest_[ci], slowest_[ci + 1]);
-        for (int ci = 1; ci < count; ++ci) fastest_[ci] = std::min(fastest_[ci], fastest_[ci - 1]);
-        for (int ci = 0; ci < count; ++ci) {
-          if (!(highs_[ci] >= 0)) continue;
-          const double low = std::max(LeastError(slowest_[ci], fastest_[ci], target_.timing),
-                                      DutyLeast(highs_[ci], periods_[ci], reach_[ci])) +
-                             add(ai, bi);
+        BoundPair(ai, bi, unit, b);
+        for (int ci = 0; ci < static_cast<int>(space_.c.size()); ++ci) {
+          if (!(b.highs[ci] >= 0)) continue;
+          const double low =
+              Least(b.slowest[ci], b.fastest[ci], b.dutyLeast[ci], b.dutyMost[ci]) + add;
           if (low <= ceiling) kept.push_back({ai, bi, ci, low});
         }
       }
     }
     // 3. The full model, the most promising first.
+    return WeighKept(kept);
+  }
+
+ private:
+  struct Kept {
+    int ra, rb, c;
+    double low;
+  };
+
+  // One resistor pair's bounds at each capacitor: the frequency with stored
+  // charge within [slowest, fastest], the duty ratio within [dutyLeast,
+  // dutyMost]; highs < 0 where the circuit without stored charge does not
+  // run.
+  struct PairBounds {
+    std::vector<double> slowest, fastest, dutyLeast, dutyMost, highs;
+  };
+
+  // Mode 2 with a warning on its resistors ranks this much worse.
+  double Margin(int ai, int bi) const {
+    return ResistorsWarned(2, space_.ra[ai], space_.rb[bi]) ? kWarnedMargin : 0;
+  }
+
+  // A resistor pair's figures per farad without stored charge.
+  PerFarad Unit(int ai, int bi) const {
+    const AsBuiltFigures f = EvaluateAsBuilt({2, space_.ra[ai], space_.rb[bi], 1.0}, plain_);
+    return {f.status == AsBuiltStatus::Impractical ? AsBuiltStatus::Oscillates : f.status, f.high,
+            f.low, f.period, f.duty};
+  }
+
+  // The least rank a combination can have from its bounds, before the
+  // warning's margin.
+  double Least(double slowest, double fastest, double dutyLeast, double dutyMost) const {
+    const double timing = LeastError(slowest, fastest, target_.timing);
+    return target_.duty ? std::max(timing, LeastError(dutyLeast, dutyMost, *target_.duty)) : timing;
+  }
+
+  // The frequency with stored charge within [fastest, slowest] of each
+  // capacitor; where the bound says nothing (the charge rivals the
+  // capacitor's swing), the frequency's fall as C grows bounds it by its
+  // neighbours: no faster than the next smaller C allows, no slower than the
+  // next larger one. `unit`: the pair's figures per farad where every phase
+  // scales with C; without it each capacitor is evaluated.
+  void BoundPair(int ai, int bi, const PerFarad* unit, PairBounds& b) const {
+    const double ra = space_.ra[ai], rb = space_.rb[bi];
+    const size_t count = space_.c.size();
+    b.slowest.assign(count, 0);
+    b.fastest.assign(count, kInfinity);
+    b.dutyLeast.assign(count, -kInfinity);
+    b.dutyMost.assign(count, kInfinity);
+    b.highs.assign(count, -1);
+    const double stored =
+        parts_.diode.cjo * parts_.vcc + parts_.diode.tt * parts_.vcc / std::min(ra, rb);
+    const StoredCharges charges = StoredChargesOf(ra, rb, parts_);
+    for (size_t ci = 0; ci < count; ++ci) {
+      const double c = space_.c[ci];
+      double high, period;
+      if (unit) {
+        high = c * unit->high;
+        period = c * unit->period;
+      } else {
+        const AsBuiltFigures f = EvaluateAsBuilt({2, ra, rb, c}, plain_);
+        if (!(f.Works() || f.status == AsBuiltStatus::Impractical)) continue;
+        high = f.high;
+        period = f.period;
+      }
+      b.highs[ci] = high;
+      const double low = period - high;
+      const PhaseReach e = ReachOf(ra, rb, c, high, low, stored, charges);
+      const double shortest =
+          high * std::max(0.0, 1 - e.high) + low * std::max(0.0, 1 - e.lowShorter);
+      if (shortest > 0) b.fastest[ci] = 1 / shortest;
+      b.slowest[ci] = 1 / (high * (1 + e.high) + low * (1 + e.lowLonger));
+      // The duty ratio with each phase within its reach.
+      const double highLeast = high * std::max(0.0, 1 - e.high);
+      const double lowLeast = low * std::max(0.0, 1 - e.lowShorter);
+      const double highMost = high * (1 + e.high), lowMost = low * (1 + e.lowLonger);
+      if (std::isfinite(highMost + lowMost) && highLeast + lowMost > 0 && highMost + lowLeast > 0) {
+        b.dutyLeast[ci] = 100 * highLeast / (highLeast + lowMost);
+        b.dutyMost[ci] = 100 * highMost / (highMost + lowLeast);
+      }
+    }
+    for (size_t ci = count - 1; ci-- > 0;)
+      b.slowest[ci] = std::max(b.slowest[ci], b.slowest[ci + 1]);
+    for (size_t ci = 1; ci < count; ++ci)
+      b.fastest[ci] = std::min(b.fastest[ci], b.fastest[ci - 1]);
+  }
+
+  // Weighs the seeds with the full model into the list; the rank the list's
+  // last row cannot exceed.
+  double Seed(const std::vector<Cell>& seeds) {
+    // A wider list than asked for: should the budget end the weighing
+    // early, these are the rows the answer falls back on.
+    DesignList seeded(top_);
+    for (const Candidate& full :
+         WeighAll(target_, space_, parts_, seeds, weighed_, remembered_, steps_)) {
+      seeded.Offer(full);
+      list_.Offer(full);
+      ++evaluations_;
+    }
+    return seeded.Threshold();
+  }
+
+  // Every phase scales with C and the pairs are few enough to bound them
+  // all: the bounds, which no target changes, come from the space kept for
+  // the last search (BoundedSpaceFor), worked out for the pairs that need
+  // them the first time they do.
+  std::vector<Candidate> RunBounded() {
+    const std::shared_ptr<BoundedSpace> kept = BoundedSpaceFor(space_, parts_);
+    BoundedSpace& bounded = *kept;
+    const std::lock_guard working(bounded.busy);
+    remembered_ = &bounded.weighed;
+    const size_t rbCount = space_.rb.size(), count = space_.c.size();
+    auto pairOf = [&](int ai, int bi) {
+      return static_cast<size_t>(ai) * rbCount + static_cast<size_t>(bi);
+    };
+    // The pairs without the warning first: the seeds come from them, and the
+    // others can enter only where the seeds leave room for the margin. (Which
+    // pairs an earlier search bounded must not change the seeds: on a budget
+    // they are the answer.)
+    Prepare(bounded, false);
+    // 1. Seeds: each pair's capacitors on either side of the target, by
+    // their figures per farad, the best of them weighed with the full model.
+    struct Guess {
+      double rank;
+      Cell cell;
+    };
+    std::vector<Guess> guesses;
+    auto guess = [&](bool warned) {
+      for (int ai = 0; ai < static_cast<int>(space_.ra.size()); ++ai) {
+        for (int bi = 0; bi < static_cast<int>(rbCount); ++bi) {
+          const size_t p = pairOf(ai, bi);
+          const PerFarad& unit = bounded.units[p];
+          const double add = Margin(ai, bi);
+          if ((add > 0) != warned || !unit.Works()) continue;
+          const double wanted = 1 / (target_.timing * unit.period);
+          const auto next = std::lower_bound(space_.c.begin(), space_.c.end(), wanted);
+          const int at = static_cast<int>(next - space_.c.begin());
+          for (int ci = std::max(0, at - 1); ci <= std::min(at, static_cast<int>(count) - 1);
+               ++ci) {
+            const double timing = 1 / (space_.c[ci] * unit.period) / target_.timing - 1;
+            const double duty = target_.duty ? unit.duty / *target_.duty - 1 : 0;
+            guesses.push_back({std::max(std::fabs(timing), std::fabs(duty)) + add, {ai, bi, ci}});
+          }
+        }
+      }
+    };
+    guess(false);
+    // Too few pairs without the warning: the others seed too.
+    if (guesses.size() < static_cast<size_t>(Seeds(top_))) {
+      Prepare(bounded, true);
+      guess(true);
+    }
+    const size_t seedCount = std::min(guesses.size(), static_cast<size_t>(Seeds(top_)));
+    std::partial_sort(guesses.begin(), guesses.begin() + static_cast<std::ptrdiff_t>(seedCount),
+                      guesses.end(),
+                      [](const Guess& a, const Guess& b) { return a.rank < b.rank; });
+    std::vector<Cell> seeds;
+    for (size_t i = 0; i < seedCount; ++i) seeds.push_back(guesses[i].cell);
+    const double ceiling = Seed(seeds);
+    if (ceiling >= kWarnedMargin) Prepare(bounded, true);
+    // 2. Every combination that may lie within it. Along C both bounds on
+    // the frequency fall, so those within the ceiling make one run of
+    // capacitors, found by bisection.
+    std::vector<Kept> found;
+    const double timing = target_.timing;
+    for (int ai = 0; ai < static_cast<int>(space_.ra.size()); ++ai) {
+      for (int bi = 0; bi < static_cast<int>(rbCount); ++bi) {
+        const size_t p = pairOf(ai, bi);
+        const double add = Margin(ai, bi);
+        if (add > ceiling || !bounded.ready[p] || !bounded.units[p].Works()) continue;
+        const float* slowest = &bounded.slowest[p * count];
+        const float* fastest = &bounded.fastest[p * count];
+        const float* least = &bounded.dutyLeast[p * count];
+        const float* most = &bounded.dutyMost[p * count];
+        // Too slow for every capacitor from here on down…
+        auto tooSlow = [&](size_t ci) {
+          return slowest[ci] > timing && slowest[ci] / timing - 1 + add > ceiling;
+        };
+        // …too fast for every one from here on up.
+        auto tooFast = [&](size_t ci) {
+          return fastest[ci] < timing &&
+                 1 - std::max(double{fastest[ci]}, 0.0) / timing + add > ceiling;
+        };
+        size_t from = 0, to = count;
+        while (from < to) {  // the first capacitor not too slow
+          const size_t mid = from + (to - from) / 2;
+          if (tooSlow(mid))
+            from = mid + 1;
+          else
+            to = mid;
+        }
+        size_t end = count;
+        for (size_t lo = from; lo < end;) {  // the first one too fast
+          const size_t mid = lo + (end - lo) / 2;
+          if (tooFast(mid))
+            end = mid;
+          else
+            lo = mid + 1;
+        }
+        for (size_t ci = from; ci < end; ++ci) {
+          const double low = Least(slowest[ci], fastest[ci], least[ci], most[ci]) + add;
+          if (low <= ceiling) found.push_back({ai, bi, static_cast<int>(ci), low});
+        }
+      }
+    }
+    // 3. The full model, the most promising first.
+    return WeighKept(found);
+  }
+
+  // Works out the bounds of every pair not yet ready: those without the
+  // warning, or with `warned` those with it too. Shared among the cores.
+  void Prepare(BoundedSpace& bounded, bool warned) const {
+    const size_t rbCount = space_.rb.size(), count = space_.c.size();
+    std::vector<size_t> pending;
+    for (size_t p = 0; p < bounded.ready.size(); ++p) {
+      const int ai = static_cast<int>(p / rbCount), bi = static_cast<int>(p % rbCount);
+      if (!bounded.ready[p] && (warned || Margin(ai, bi) == 0)) pending.push_back(p);
+    }
+    RunShares(CoresFor(pending.size()), [&](size_t first, size_t step) {
+      PairBounds b;
+      for (size_t k = first; k < pending.size(); k += step) {
+        const size_t p = pending[k];
+        const int ai = static_cast<int>(p / rbCount), bi = static_cast<int>(p % rbCount);
+        const PerFarad unit = Unit(ai, bi);
+        bounded.units[p] = unit;
+        if (unit.Works()) {
+          BoundPair(ai, bi, &unit, b);
+          for (size_t ci = 0; ci < count; ++ci) {
+            bounded.slowest[p * count + ci] = Down(b.slowest[ci]);
+            bounded.fastest[p * count + ci] = Up(b.fastest[ci]);
+            bounded.dutyLeast[p * count + ci] = Down(b.dutyLeast[ci]);
+            bounded.dutyMost[p * count + ci] = Up(b.dutyMost[ci]);
+          }
+        }
+        bounded.ready[p] = 1;
+      }
+    });
+  }
+
+  // Step 3: the kept combinations weighed with the full model, the most
+  // promising first, until the next one's lower bound exceeds the list's
+  // last rank or the budget ends.
+  std::vector<Candidate> WeighKept(std::vector<Kept>& kept) {
     std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.low < b.low; });
     bool proven = true;
     int spent = 0;
     for (size_t next = 0; next < kept.size();) {
       if (kept[next].low > list_.Threshold()) break;
-      if (spent >= budget_ || (!prove && steps_ >= kStoredChargeSteps)) {
+      if (spent >= budget_ || (!prove_ && steps_ >= kStoredChargeSteps)) {
         proven = false;
         break;
       }
@@ -839,7 +1116,7 @@ class StoredChargeSearch {
       for (size_t i = next; i < next + count; ++i)
         cells.push_back({kept[i].ra, kept[i].rb, kept[i].c});
       const std::vector<Candidate> weighed =
-          WeighAll(target_, space_, parts_, cells, weighed_, steps_);
+          WeighAll(target_, space_, parts_, cells, weighed_, remembered_, steps_);
       size_t used = 0;
       while (used < count && !(kept[next + used].low > list_.Threshold())) {
         list_.Offer(weighed[used]);
@@ -853,7 +1130,6 @@ class StoredChargeSearch {
     return Settled(target_, space_, model_, list_);
   }
 
- private:
   void Report(bool proven, int evaluations) {
     if (!report_) return;
     report_->proven = proven;
@@ -869,15 +1145,15 @@ class StoredChargeSearch {
     double high = kInfinity, lowShorter = kInfinity, lowLonger = kInfinity;
   };
   PhaseReach ReachOf(double ra, double rb, double c, double high, double low, double stored,
-                     double swing) const {
+                     const StoredCharges& charges) const {
     constexpr double slack = kTimingSlack + kIntegralSlack;
-    if (parts_.timer.thresholdDelay != 0 || parts_.timer.triggerDelay != 0) {
+    if (!scales_) {
       // Where the charge rivals the capacitor's swing it says nothing.
-      const double e = kStorageReach * stored / (c * swing) + slack;
+      const double e = kStorageReach * stored / (c * swing_) + slack;
       if (!(e < 1)) return {};
       return {e, e, e};
     }
-    const StoredChargeReach r = StoredChargeReachOf({2, ra, rb, c}, parts_, high, low);
+    const StoredChargeReach r = StoredChargeReachOf({2, ra, rb, c}, parts_, high, low, charges);
     return {r.high + slack, r.lowShorter + slack, r.lowLonger + slack};
   }
 
@@ -887,21 +1163,6 @@ class StoredChargeSearch {
     if (low > target) return low / target - 1;
     if (high < target) return 1 - std::max(high, 0.0) / target;
     return 0;
-  }
-
-  // The least duty error with each phase within its reach.
-  double DutyLeast(double high, double period, const PhaseReach& e) const {
-    if (!target_.duty) return 0;
-    const double low = period - high;
-    const double highLeast = high * std::max(0.0, 1 - e.high);
-    const double lowLeast = low * std::max(0.0, 1 - e.lowShorter);
-    const double highMost = high * (1 + e.high), lowMost = low * (1 + e.lowLonger);
-    if (!std::isfinite(highMost + lowMost) || !(highLeast + lowMost > 0) ||
-        !(highMost + lowLeast > 0))
-      return 0;
-    const double least = 100 * highLeast / (highLeast + lowMost);
-    const double most = 100 * highMost / (highMost + lowLeast);
-    return LeastError(least, most, *target_.duty);
   }
 
   // The rows without stored charge that seed the list: the best `top` and
@@ -929,9 +1190,11 @@ class StoredChargeSearch {
   BuildParts plain_;
   FigureModel model_;
   DesignList list_;
-  std::map<std::array<float, 3>, AsBuiltFigures> weighed_;
-  std::vector<double> fastest_, slowest_, highs_, periods_;
-  std::vector<PhaseReach> reach_;
+  double swing_;
+  bool scales_;  // no switching delays: every phase time scales with C
+  bool prove_;   // no budget
+  Weighed weighed_;
+  Weighed* remembered_ = nullptr;  // the bounded space's transients
 };
 
 }  // namespace

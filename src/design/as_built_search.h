@@ -36,7 +36,10 @@ FigureModel AsBuiltFigureModel(int mode, const BuildParts& parts);
 // `storedChargeBudget` combinations beyond the best rows without stored
 // charge (re-weighed with it), and `report` says whether the list was
 // proven equal to weighing every combination. A budget of
-// std::numeric_limits<int>::max() always proves it.
+// std::numeric_limits<int>::max() always proves it. What no target changes
+// (each resistor pair's bounds, the transients run) is kept for the next
+// search over the same space and parts: a designer's next target takes a
+// few milliseconds plus the transients it needs anew.
 struct AsBuiltSearchReport {
   bool proven = true;
   int fullEvaluations = 0;  // transients run with stored charge

@@ -26,6 +26,7 @@ struct DiodePart {
   std::string source;
 
   bool StoresCharge() const { return !ideal && (cjo > 0 || tt > 0); }
+  bool operator==(const DiodePart&) const = default;
 };
 
 // ideal, 1N4148, 1N914, 1N4001, 1N5817.

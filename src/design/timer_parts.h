@@ -52,6 +52,8 @@ struct TimerPart {
     double vcc = 0;
     double saturation = 0;
     double resistance = 0;
+
+    bool operator==(const DischargePoint&) const = default;
   };
   std::vector<DischargePoint> dischargeBySupply;
 
@@ -70,6 +72,7 @@ struct TimerPart {
     double maximum = 0;
 
     bool Given() const { return typical > 0 || maximum > 0; }
+    bool operator==(const RatedFigure&) const = default;
   };
   RatedFigure initialErrorMonostable;
   RatedFigure initialErrorAstable;
@@ -96,6 +99,7 @@ struct TimerPart {
   bool SupplyInRange(double vcc) const {
     return !(supplyMax > 0) || (vcc >= supplyMin && vcc <= supplyMax);
   }
+  bool operator==(const TimerPart&) const = default;
 };
 
 // The range a figure of the as-built model accepts: what the command line and

@@ -151,6 +151,32 @@ TEST(AsBuiltSearch, EqualsWeighingEveryCombinationWhereStoredChargeRivalsC) {
   }
 }
 
+// What one search keeps for the next (the bounds, the transients run) saves
+// time only: on a budget that ends the weighing early, a target asked again
+// after others over the same space gets the same rows and the same report as
+// when it was asked first.
+TEST(AsBuiltSearch, AnswerDoesNotDependOnEarlierSearches) {
+  // From 100 Ω: the pairs below 1 kΩ carry the warning's margin.
+  const DesignSpace space = SpaceOf(2, Series::E6, 100, 1e6f, Series::E6, 1e-10f, 1e-7f);
+  const BuildParts parts = Parts("NE555", "1N4148", 5);
+  const DesignTarget asked{2, 20000, std::nullopt};
+  constexpr int kBudget = 6;
+  // Another supply first, so that the space is bounded afresh below.
+  AsBuiltDesignSearch(asked, space, 8, Parts("NE555", "1N4148", 6), nullptr, kBudget);
+  AsBuiltSearchReport first;
+  const std::vector<Candidate> before =
+      AsBuiltDesignSearch(asked, space, 8, parts, &first, kBudget);
+  EXPECT_FALSE(first.proven);
+  // A long list (its last rows miss by far more than the margin, so every
+  // pair is bounded) and another target.
+  AsBuiltDesignSearch({2, 21000, 50.0}, space, 200, parts, nullptr, 40);
+  AsBuiltDesignSearch({2, 19000, 60.0}, space, 8, parts, nullptr, 40);
+  AsBuiltSearchReport again;
+  ExpectSameRows(AsBuiltDesignSearch(asked, space, 8, parts, &again, kBudget), before);
+  EXPECT_EQ(again.proven, first.proven);
+  EXPECT_EQ(again.fullEvaluations, first.fullEvaluations);
+}
+
 // The power-of-ten copies of a design differ as built, so the search weighs
 // each copy on its own, whatever the space says: at 1 kHz and 60 % in mode 2
 // with an NE555 and 1N4148 diodes at 5 V, 47 k / 30 k / 15 n misses by

@@ -134,11 +134,11 @@ std::span<const OptionRow> Options() {
       batch(number("temp", "°C,°C", kBoth,
                    "the temperature range, lowest first: -20,70 (the timer's drift and the "
                    "parts' coefficients count from 25 °C); none by default",
-                   Interval{-55, 150}, {}, "°C")),
+                   limits.temperature, {}, "°C")),
       batch(number("tempco", "R,C", kBoth,
                    "the resistors' and the capacitor's temperature coefficients, ± ppm/°C "
                    "(one number for both): 100,300",
-                   Interval{0, 9999}, 0.0, "ppm/°C")),
+                   limits.tempco, 0.0, "ppm/°C")),
       batch(number("samples", "N", kBoth, "boards in the batch", Interval{100, kMostSamples},
                    static_cast<double>(SpreadRequest{}.samples))),
       batch(number("seed", "S", kBoth,

@@ -134,11 +134,11 @@ std::span<const OptionRow> Options() {
       batch(number("temp", "°C,°C", kBoth,
                    "the temperature range, lowest first: -20,70 (the timer's drift and the "
                    "parts' coefficients count from 25 °C); none by default",
-                   Interval{-55, 150}, {}, "°C")),
+                   limits.temperature, {}, "°C")),
       batch(number("tempco", "R,C", kBoth,
                    "the resistors' and the capacitor's temperature coefficients, ± ppm/°C "
                    "(one number for both): 100,300",
-                   Interval{0, 9999}, 0.0, "ppm/°C")),
+                   limits.tempco, 0.0, "ppm/°C")),
       batch(number("samples", "N", kBoth, "boards in the batch", Interval{100, kMostSamples},
                    static_cast<double>(SpreadRequest{}.samples))),
       batch(number("seed", "S", kBoth,
@@ -310,17 +310,25 @@ Whole WholeOf(std::string_view name, const std::string& text, Whole low, Whole h
   return n;
 }
 
+// Whether an option names the second of its two words; the first is the
+// default.
+bool SecondWord(const Arguments& arguments, std::string_view name, std::string_view first,
+                std::string_view second) {
+  const std::optional<std::string> word = arguments.Value(name);
+  if (!word || *word == first) return false;
+  if (*word == second) return true;
+  throw UsageError{"--" + std::string(name) + ": '" + *word + "' should be " + std::string(first) +
+                   " or " + std::string(second)};
+}
+
 constexpr std::string_view kUsage =
     "Usage: quomira-cli MODE COMMAND [FIELD]... [OPTION]...\n"
     "  or:  quomira-cli design MODE --freq F|--period T [--duty D] [DESIGN OPTION]...\n"
     "  or:  quomira-cli --help | --version\n";
 
-struct ModeWord {
-  std::string_view word;
-  int mode;
-};
-constexpr ModeWord kModeWords[] = {{"1", 1}, {"astable1", 1}, {"2", 2}, {"astable2", 2},
-                                   {"3", 3}, {"mono", 3},     {"4", 4}};
+// Modes 1 to 3 go by these words too, beside their numbers and the library's
+// words.
+constexpr std::string_view kModeAliases[] = {"astable1", "astable2", "mono"};
 
 }  // namespace
 
@@ -378,9 +386,9 @@ std::string OptionValueText(std::string_view name, double value) {
 
 int ReadMode(std::string_view word) {
   for (int mode = 1; mode <= 4; ++mode)
-    if (word == ModeOf(mode).word) return mode;
-  for (const ModeWord& m : kModeWords)
-    if (word == m.word) return m.mode;
+    if (word == ModeOf(mode).word || word == std::to_string(mode) ||
+        (mode <= 3 && word == kModeAliases[mode - 1]))
+      return mode;
   throw UsageError{"unknown mode '" + std::string(word) +
                    "' (1 astable, 2 diodes, 3 monostable, 4 astable3)"};
 }
@@ -486,18 +494,9 @@ std::optional<SpreadRequest> SpreadRequestOf(const Arguments& arguments, int mod
     q.seed = WholeOf<std::uint64_t>("seed", *seed, 0, std::numeric_limits<std::uint64_t>::max());
   else
     q.seed = static_cast<std::uint64_t>(std::get<double>(OptionNamed("seed").fallback));
-  if (const std::optional<std::string> shape = arguments.Value("distribution")) {
-    if (*shape == "normal")
-      q.shape = SpreadShape::Normal;
-    else if (*shape != "uniform")
-      throw UsageError{"--distribution: '" + *shape + "' should be uniform or normal"};
-  }
-  if (const std::optional<std::string> basis = arguments.Value("timer-figures")) {
-    if (*basis == "typical")
-      q.basis = TimerFigureBasis::Typical;
-    else if (*basis != "maximum")
-      throw UsageError{"--timer-figures: '" + *basis + "' should be maximum or typical"};
-  }
+  if (SecondWord(arguments, "distribution", "uniform", "normal")) q.shape = SpreadShape::Normal;
+  if (SecondWord(arguments, "timer-figures", "maximum", "typical"))
+    q.basis = TimerFigureBasis::Typical;
   return q;
 }
 
@@ -518,7 +517,10 @@ std::string HelpText() {
   for (int mode = 1; mode <= 4; ++mode)
     text += "  " + Pad(std::to_string(mode) + ", " + std::string(ModeOf(mode).word), 15) +
             circuits[mode - 1] + "\n";
-  text += "  (also astable1, astable2, mono)\n\nCommands:\n";
+  std::string aliases;
+  for (std::string_view alias : kModeAliases)
+    aliases.append(aliases.empty() ? "" : ", ").append(alias);
+  text += "  (also " + aliases + ")\n\nCommands:\n";
   text += "  " + Pad("COMMAND", 9) + Pad("solves", 29) + Pad("modes", 10) + "reads\n";
   for (const CommandRow& c : Commands()) {
     std::string modes;

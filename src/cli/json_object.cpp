@@ -12,33 +12,20 @@ JsonObject& JsonObject::Add(std::string_view key, const std::string& json) {
 }
 
 std::string JsonString(std::string_view text) {
+  // The characters JSON escapes by a letter, and the letters.
+  constexpr std::string_view kEscaped = "\"\\\n\r\t", kLetters = "\"\\nrt";
   std::string out = "\"";
   for (char c : WellFormedUtf8(text)) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          constexpr char hex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[(c >> 4) & 0xF];
-          out += hex[c & 0xF];
-        } else {
-          out += c;
-        }
+    if (const size_t i = kEscaped.find(c); i != std::string_view::npos) {
+      out += '\\';
+      out += kLetters[i];
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      constexpr char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[(c >> 4) & 0xF];
+      out += hex[c & 0xF];
+    } else {
+      out += c;
     }
   }
   return out + "\"";

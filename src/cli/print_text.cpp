@@ -54,7 +54,7 @@ std::string NearestText(int mode, const NearestReport& n) {
   for (const NearestGroup& group : n.groups)
     for (const NearestPick& pick : group.picks)
       rows.push_back({std::string(FieldOption(group.field, 0).label),
-                      pick.part.text + " " + UnitOf(group.field, pick.part.unitIndex), pick.side,
+                      PartText(pick.part, group.field != Field::C), pick.side,
                       FiguresText(mode, pick.figures)});
   return "nearest " + std::string(SeriesName(n.series)) + " values:\n" + Table(rows, 2);
 }

@@ -50,26 +50,6 @@ SpreadReport SpreadOf(int mode, const CircuitParts& k, const Tolerances& t) {
           nominal.ok() ? nominal.value : std::nan("")};
 }
 
-// Takes the place of the message dialog while a command runs: the messages
-// are kept, and each call returns at once as if OK were pressed.
-class DialogCapture {
- public:
-  DialogCapture() {
-    previous_ = SetMessagePresenter([this](const MessageRequest& request) {
-      shown.push_back(request);
-      return mrOk;
-    });
-  }
-  ~DialogCapture() { SetMessagePresenter(std::move(previous_)); }
-  DialogCapture(const DialogCapture&) = delete;
-  DialogCapture& operator=(const DialogCapture&) = delete;
-
-  std::vector<MessageRequest> shown;
-
- private:
-  MessagePresenter previous_;
-};
-
 // What the command line asks for, checked: the fields filled as the user
 // would type them into the window.
 struct CommandRequest {
@@ -216,9 +196,10 @@ Answer RunCommand(const Arguments& arguments) {
                          EvaluateIdeal({mode, k.ra, k.rb, k.c})};
   };
   {
-    DialogCapture dialogs;
+    // The window's messages are kept instead of shown, each answered at once.
+    MessageRecorder dialogs;
     request.command->run(form);
-    for (const MessageRequest& message : dialogs.shown)
+    for (const MessageRequest& message : dialogs.calls())
       if (message.type == TMsgDlgType::mtError) {
         answer.failure = Failure{1, message.text, Failure::Said::Window};
         // The ideal circuit has no answer (mode 4 with 2·Rb ≥ Ra); the
@@ -230,7 +211,7 @@ Answer RunCommand(const Arguments& arguments) {
     if (answer.command == "ratio") {
       // The window's message, and the ratios it shows worked out again from
       // the duty ratio it read.
-      answer.ratio = {dialogs.shown.empty() ? "" : dialogs.shown.front().text,
+      answer.ratio = {dialogs.calls().empty() ? "" : dialogs.calls().front().text,
                       ResistorRatio(mode, ReadDuty(form.Text(Field::Duty), mode)).value};
       return answer;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +23,7 @@ constexpr const char* kPercentile = "#c2410c";
 
 // One figure's histogram in a panel from `top`.
 void Panel(SvgPicture& svg, double top, const std::string& title, const FigureSpread& f,
-           std::string (*text)(double)) {
+           const std::function<std::string(double)>& text) {
   const SpreadHistogram& h = f.histogram;
   svg.Text(kLeft, top + 14, title, 13.5, kInk, "start", true);
   const SpreadRange axis = HistogramAxis(f);
@@ -52,10 +53,6 @@ void Panel(SvgPicture& svg, double top, const std::string& title, const FigureSp
            11.5, kPercentile, "middle");
 }
 
-std::string FrequencyText(double v) { return TimingText(1, v); }
-std::string PeriodText(double v) { return TimingText(3, v); }
-std::string DutyPercentText(double v) { return DutyText(v); }
-
 // The number of an attribute of the root element, 0 when absent.
 double RootAttribute(const std::string& svg, std::string_view name) {
   const size_t root = svg.find("<svg");
@@ -81,8 +78,8 @@ std::string SpreadHistogramSvg(const SpreadResult& r) {
                (r.failing ? " (" + std::to_string(r.failing) + " stop)" : ""),
            19, kInk, "start", true);
   Panel(svg, 56, mono ? "T, worst case at the ends" : "f, worst case at the ends", r.timing,
-        mono ? PeriodText : FrequencyText);
-  if (!mono) Panel(svg, 56 + kPanelHeight, "duty", r.duty, DutyPercentText);
+        [&r](double v) { return TimingText(r.mode, v); });
+  if (!mono) Panel(svg, 56 + kPanelHeight, "duty", r.duty, DutyText);
   return svg.Finish(kWidth, (mono ? 1 : 2) * kPanelHeight + 56);
 }
 

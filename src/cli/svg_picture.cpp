@@ -12,6 +12,8 @@ namespace {
 // user's own text, blanks between its figures included.
 std::string Escape(const std::string& text) {
   constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  constexpr std::string_view kMarkup = "&<>\"";
+  constexpr const char* kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;"};
   std::string out;
   const std::string wellFormed = WellFormedUtf8(text);
   for (size_t i = 0; i < wellFormed.size(); ++i) {
@@ -20,18 +22,13 @@ std::string Escape(const std::string& text) {
     if (rest.starts_with("\xEF\xBF\xBE") || rest.starts_with("\xEF\xBF\xBF")) {
       out += kReplacement;
       i += 2;
-    } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+    } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
       out += kReplacement;
-    else if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
+    } else if (const size_t m = kMarkup.find(c); m != std::string_view::npos) {
+      out += kEntities[m];
+    } else {
       out += c;
+    }
   }
   return out;
 }

@@ -57,6 +57,10 @@ struct DesignLimits {
   Interval vcc;
   // Part tolerances for the spread, fractions (0.5 = 50 %).
   Interval tolerance{0, 0.5};
+  // A batch's temperature range, °C, and the parts' temperature
+  // coefficients, ±ppm/°C (short of the 10000 that EvaluateSpread refuses).
+  Interval temperature{-55, 150};
+  Interval tempco{0, 9999};
   // What a range bound may be: far beyond real 555 parts and well inside
   // the 32-bit range of the formulas. Ohms and farads, as the 32-bit values
   // the field readers give for 1 Ω, 1000 MΩ, 1 pF and 1000 mF.

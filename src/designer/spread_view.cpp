@@ -70,14 +70,16 @@ BatchInputsBox::BatchInputsBox(QWidget* parent)
   temperature_ = new QCheckBox(QStringLiteral("温度範囲："));
   temperature_->setObjectName(QStringLiteral("batchTemperatureRange"));
   temperature_->setAccessibleName(QStringLiteral("温度範囲を使う"));
-  temperatureLow_ = Spin("batchTemperatureLow", -55, 150, 0, defaults.temperatureLow,
-                         QStringLiteral(" °C"), QStringLiteral("温度の下限"));
-  temperatureHigh_ = Spin("batchTemperatureHigh", -55, 150, 0, defaults.temperatureHigh,
-                          QStringLiteral(" °C"), QStringLiteral("温度の上限"));
-  resistorTempco_ = Spin("batchResistorTempco", 0, 9999, 0, 0, QStringLiteral(" ppm/°C"),
-                         QStringLiteral("抵抗の温度係数"));
-  capacitorTempco_ = Spin("batchCapacitorTempco", 0, 9999, 0, 0, QStringLiteral(" ppm/°C"),
-                          QStringLiteral("コンデンサの温度係数"));
+  temperatureLow_ =
+      Spin("batchTemperatureLow", Limits().temperature.low, Limits().temperature.high, 0,
+           defaults.temperatureLow, QStringLiteral(" °C"), QStringLiteral("温度の下限"));
+  temperatureHigh_ =
+      Spin("batchTemperatureHigh", Limits().temperature.low, Limits().temperature.high, 0,
+           defaults.temperatureHigh, QStringLiteral(" °C"), QStringLiteral("温度の上限"));
+  resistorTempco_ = Spin("batchResistorTempco", Limits().tempco.low, Limits().tempco.high, 0, 0,
+                         QStringLiteral(" ppm/°C"), QStringLiteral("抵抗の温度係数"));
+  capacitorTempco_ = Spin("batchCapacitorTempco", Limits().tempco.low, Limits().tempco.high, 0, 0,
+                          QStringLiteral(" ppm/°C"), QStringLiteral("コンデンサの温度係数"));
   for (QDoubleSpinBox* box : {resistorTempco_, capacitorTempco_}) box->setSingleStep(50);
   shape_ = new QComboBox;
   shape_->setObjectName(QStringLiteral("batchShape"));

@@ -23,3 +23,12 @@ int MessageDlgPos(const std::string& msg, TMsgDlgType type, TMsgDlgButtons butto
 MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
   return std::exchange(Presenter(), std::move(presenter));
 }
+
+MessageRecorder::MessageRecorder() {
+  previous_ = SetMessagePresenter([this](const MessageRequest& request) {
+    calls_.push_back(request);
+    return mrOk;
+  });
+}
+
+MessageRecorder::~MessageRecorder() { SetMessagePresenter(std::move(previous_)); }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The positioned message dialog, the one way every message reaches the user.
 // This header is free of Qt: the field checks and the commands call it, and
@@ -37,3 +38,21 @@ int MessageDlgPos(const std::string& msg, TMsgDlgType type, TMsgDlgButtons butto
 // Installs a presenter and returns the previous one. The Qt layer installs the
 // real TMessageForm; tests install a recorder.
 MessagePresenter SetMessagePresenter(MessagePresenter presenter);
+
+// Records every message while it lives, answering each at once as if OK were
+// pressed: the command line keeps a command's messages to print them, and the
+// tests check them.
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  ~MessageRecorder();
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  const std::vector<MessageRequest>& calls() const { return calls_; }
+  void clear() { calls_.clear(); }
+
+ private:
+  std::vector<MessageRequest> calls_;
+  MessagePresenter previous_;
+};

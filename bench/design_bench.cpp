@@ -164,16 +164,39 @@ bool SameRows(const std::vector<Candidate>& a, const std::vector<Candidate>& b) 
   return true;
 }
 
+// The first target over a space: nothing kept from an earlier search.
 void BM_AsBuiltSearch(benchmark::State& state) {
   const DesignTarget target = AsBuiltTarget(static_cast<int>(state.range(0)));
   const DesignSpace& space = AsBuiltSpace(static_cast<int>(state.range(1)));
   const BuildParts parts = AsBuiltParts();
-  for (auto _ : state) benchmark::DoNotOptimize(AsBuiltDesignSearch(target, space, 20, parts));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetAsBuiltSearches();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(AsBuiltDesignSearch(target, space, 20, parts));
+  }
 }
 BENCHMARK(BM_AsBuiltSearch)
     ->ArgNames({"target", "series"})
     ->ArgsProduct({{0, 1, 2, 3}, {24, 96}})
     ->Unit(benchmark::kMillisecond);
+
+// A target typed after another over the same space, as in the designer:
+// the pairs' bounds are kept, but none of the transients the target needs
+// has been run yet.
+void BM_AsBuiltNextTarget(benchmark::State& state) {
+  const DesignTarget target = AsBuiltTarget(static_cast<int>(state.range(0)));
+  const DesignSpace& space = AsBuiltSpace(24);
+  const BuildParts parts = AsBuiltParts();
+  AsBuiltDesignSearch(AsBuiltTarget(static_cast<int>(state.range(0) + 1) % 4), space, 20, parts);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetAsBuiltSearches(false);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(AsBuiltDesignSearch(target, space, 20, parts));
+  }
+}
+BENCHMARK(BM_AsBuiltNextTarget)->ArgName("target")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Weighing every combination as built over E24 × E6, beside the search;
 // "agrees" reports whether the two lists are equal row for row and bit for

@@ -718,10 +718,20 @@ struct BoundedSpace {
   Weighed weighed;  // the transients run, by Ra, Rb and C
 };
 
+// The space kept for the next search.
+struct KeptSpace {
+  std::mutex lock;
+  std::shared_ptr<BoundedSpace> last;
+};
+KeptSpace& Kept() {
+  static KeptSpace kept;
+  return kept;
+}
+
 std::shared_ptr<BoundedSpace> BoundedSpaceFor(const DesignSpace& space, const BuildParts& parts) {
-  static std::mutex lock;
-  static std::shared_ptr<BoundedSpace> last;
-  const std::lock_guard held(lock);
+  KeptSpace& kept = Kept();
+  const std::lock_guard held(kept.lock);
+  std::shared_ptr<BoundedSpace>& last = kept.last;
   if (last && last->ra == space.ra && last->rb == space.rb && last->c == space.c &&
       last->parts == parts)
     return last;
@@ -1215,4 +1225,16 @@ std::vector<Candidate> AsBuiltDesignSearch(const DesignTarget& target, const Des
   if (target.mode == 2 && (parts.diode.StoresCharge() || slowDelays))
     return StoredChargeSearch(target, own, top, parts, storedChargeBudget, report).Run();
   return Search(target, own, top, parts).Run();
+}
+
+void ForgetAsBuiltSearches(bool bounds) {
+  KeptSpace& kept = Kept();
+  const std::lock_guard held(kept.lock);
+  if (!kept.last) return;
+  if (bounds) {
+    kept.last.reset();
+  } else {
+    const std::lock_guard working(kept.last->busy);
+    kept.last->weighed.clear();
+  }
 }

@@ -59,3 +59,8 @@ std::vector<Candidate> AsBuiltDesignSearch(const DesignTarget& target, const Des
                                            int top, const BuildParts& parts,
                                            AsBuiltSearchReport* report = nullptr,
                                            int storedChargeBudget = kStoredChargeBudget);
+
+// Drops what the searches above keep for the next one: the transients run,
+// and with `bounds` the resistor pairs' bounds as well. The next search
+// works them out again; no answer changes.
+void ForgetAsBuiltSearches(bool bounds = true);

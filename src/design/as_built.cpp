@@ -61,6 +61,22 @@ constexpr double kRiseReach = 0.5;
 constexpr double kTransitReach = 3;
 constexpr double kTransientReach = 1e-4;
 constexpr double kInfinityReach = std::numeric_limits<double>::infinity();
+// Tighter where the low phase's first-order shift is worked out (both
+// resistors from kPredictedFrom ohms, the shift's parts s under
+// kPredictedShare of the phase): the low phase lies within (kPredictionReach
+// + kPredictionGrowth · s) · s of it, the high phase within
+// kPredictedRiseReach times the junctions' swing at the rise, and the
+// transit time's room on each phase is kPredictedTransitReach times it over
+// the phase. Again about twice the most each took over 180,000 random
+// circuits drawn as above (with both resistors from 1 kΩ, 125,000 of them:
+// the low phase's error over s at most 0.13 with 1N4148, with 1N4001 0.05
+// for s under 1 %, 0.14 under 5 %, 0.4 under 10 %).
+constexpr double kPredictedFrom = 1000;  // ohms
+constexpr double kPredictedShare = 0.1;
+constexpr double kPredictionReach = 0.3;
+constexpr double kPredictionGrowth = 8;
+constexpr double kPredictedRiseReach = 0.3;
+constexpr double kPredictedTransitReach = 2;
 // Work bounds: past them the evaluation reports NotConverged.
 constexpr int kMaxCycles = 200;
 constexpr int kMaxTransientSteps = 400000;
@@ -1145,7 +1161,44 @@ StoredCharges StoredChargesOf(double ra, double rb, const BuildParts& parts) {
   const double x2 = nvt * std::log1p(vh / rb / d.is);
   // At the fall D1's carriers and its junction's swing to reverse leave
   // through pin 7, taken from C; at the rise both junctions swing.
-  return {held(x1) + d.tt * i1 - held(-vh), held(x2) - held(-x1) + held(x1) - held(-vh)};
+  StoredCharges out{held(x1) + d.tt * i1 - held(-vh), held(x2) - held(-x1) + held(x1) - held(-vh)};
+  if (!(std::min(ra, rb) >= kPredictedFrom)) return out;
+  // The low phase's shift to first order, in seconds whatever C (charges
+  // over the currents that move them, neither of which C changes): D1's
+  // carriers and junction leave C at the fall, at the discharge's opening
+  // current, and D1's junction, across C while it discharges, adds its
+  // charge at each voltage's current (two Gauss–Legendre points).
+  // The currents: D1's as the high phase ends (Ra also carries pin 7's
+  // leakage), and what leaves C while it discharges: the Rb branch, D1's
+  // reverse current, less what the comparator inputs feed in.
+  const TimerPart& t = parts.timer;
+  const double vl = t.TriggerVoltage(parts.vcc);
+  const double fed = t.triggerCurrent - t.thresholdCurrent;
+  const Thevenin pin7 = DischargeNode(parts.vcc, ra, t);
+  const double at =
+      Conduct(SeriesDiode(d.is, nvt, ra + d.rs), parts.vcc - ra * t.dischargeLeakage - vh).i;
+  const SeriesDiode branch(d.is, nvt, rb + d.rs + pin7.r);
+  auto leaving = [&](double v) { return Conduct(branch, v - pin7.v).i + d.is - fed; };
+  const double opening = leaving(vh);
+  const double forward = nvt * std::log1p(at / d.is);
+  const double fall = -(held(forward) + d.tt * at - held(pin7.v - vh)) / opening;
+  // D1's junction as the capacitor sees it: its capacitance averaged over
+  // the time the discharge spends at each voltage, a ratio the two points
+  // give well even near a stall, where that time crowds at the trigger
+  // level.
+  const double middle = (vh + vl) / 2, node = (vh - vl) / 2 / std::sqrt(3.0);
+  double weighted = 0, time = 0;
+  for (const double v : {middle - node, middle + node}) {
+    weighted += junction.At(pin7.v - v).c / leaving(v);
+    time += 1 / leaving(v);
+  }
+  const double across = weighted / time;
+  if (std::isfinite(fall) && std::isfinite(across) && at > 0 && opening > 0 && leaving(vl) > 0) {
+    out.predicted = true;
+    out.fallShift = fall;
+    out.junction = across;
+  }
+  return out;
 }
 
 StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
@@ -1175,6 +1228,21 @@ StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const Build
   r.lowShorter = std::min(kFallReach * share, share + kFallRoom) + lowTerms;
   r.lowLonger = kJunctionReach * d.cjo / c + lowTerms;
   r.high = kRiseReach * charges.rise / (c * swing) + highTerms;
+  if (!charges.predicted) return r;
+  // Where the first-order shift holds, the low phase lies within its
+  // measured reach of it, and neither phase needs the wide room for the
+  // transit time.
+  const double scale = std::fabs(charges.fallShift) / low + charges.junction / c;
+  if (!(scale < kPredictedShare)) return r;
+  const double centre = charges.fallShift / low + charges.junction / c;
+  // The first order's error grows with the shift: its second order.
+  const double spread = (kPredictionReach + kPredictionGrowth * scale) * scale +
+                        (kPredictedTransitReach * d.tt / low + kTransientReach) * lowStall;
+  r.lowShorter = std::min(r.lowShorter, spread - centre);
+  r.lowLonger = std::min(r.lowLonger, centre + spread);
+  r.high =
+      std::min(r.high, kPredictedRiseReach * charges.rise / (c * swing) +
+                           (kPredictedTransitReach * d.tt / high + kTransientReach) * highStall);
   return r;
 }
 

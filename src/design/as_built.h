@@ -118,6 +118,9 @@ bool StorageMatters(const AsBuiltCircuit& circuit, const BuildParts& parts);
 // shortens by about that charge over C·(Vh − Vl); D1's junction across C
 // while it discharges lengthens it; the rise hardly moves the high phase,
 // since what the diodes give up there reaches C through Ra either way.
+// Where both resistors are practical and the shift small, the low phase's
+// shift is worked out to first order (StoredCharges) and the reach is a
+// margin around it, a few times narrower.
 struct StoredChargeReach {
   double high = 0;
   double lowShorter = 0;
@@ -130,6 +133,12 @@ StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const Build
 struct StoredCharges {
   double fall = 0;  // D1's carriers and junction, leaving C at the fall
   double rise = 0;  // both junctions' swing at the rise
+  // Where worked out, the low phase's shift to first order: by the charge
+  // leaving at the fall (seconds), and by D1's junction across C (farads,
+  // to be taken over C).
+  bool predicted = false;
+  double fallShift = 0;
+  double junction = 0;
 };
 StoredCharges StoredChargesOf(double ra, double rb, const BuildParts& parts);
 StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "design/as_built_search.h"
 #include "designer/design_table_model.h"
 #include "designer/designer_window.h"
 
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
       timing->clear();
       window.Recalculate();
       for (const char* k = keys; *k; ++k) {
+        // Each target as if asked for the first time: the transients an
+        // earlier round ran are forgotten (the resistor pairs' bounds, which
+        // no target changes, stay as they do while one types).
+        ForgetAsBuiltSearches(false);
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(timing, *k);
@@ -81,9 +86,11 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();  // the repaint of the table
         typed.push_back(clock.nsecsElapsed() / 1e6);
         painted.push_back(typed.back() - updated);
+        ForgetAsBuiltSearches(false);
         clock.restart();
         window.Recalculate();
         searched.push_back(clock.nsecsElapsed() / 1e6);
+        ForgetAsBuiltSearches(false);
         clock.restart();
         const DesignResult result = RunDesign(window.Request());
         search.push_back(clock.nsecsElapsed() / 1e6);

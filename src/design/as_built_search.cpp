@@ -1014,11 +1014,13 @@ class StoredChargeSearch {
     };
     guess(false);
     // Too few pairs without the warning: the others seed too.
-    if (guesses.size() < static_cast<size_t>(Seeds(top_))) {
+    if (guesses.size() < static_cast<size_t>(top_)) {
       Prepare(bounded, true);
       guess(true);
     }
-    const size_t seedCount = std::min(guesses.size(), static_cast<size_t>(Seeds(top_)));
+    // As many as the list holds: step 3 weighs the most promising of the
+    // rest in order anyway, so seeding more only adds transients.
+    const size_t seedCount = std::min(guesses.size(), static_cast<size_t>(top_));
     std::partial_sort(guesses.begin(), guesses.begin() + static_cast<std::ptrdiff_t>(seedCount),
                       guesses.end(),
                       [](const Guess& a, const Guess& b) { return a.rank < b.rank; });

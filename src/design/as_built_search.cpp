@@ -689,13 +689,20 @@ using Weighed = std::map<std::array<float, 3>, AsBuiltFigures>;
 
 // A float no larger (Down) or no smaller (Up) than x: bounds kept as floats
 // stay bounds.
+// Beyond the floats' range a bound goes to the nearest end or infinity.
+constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
+constexpr double kLargestFloat = std::numeric_limits<float>::max();
 float Down(double x) {
+  if (x > kLargestFloat) return static_cast<float>(kLargestFloat);
+  if (x < -kLargestFloat) return -kFloatInfinity;
   const float f = static_cast<float>(x);
-  return f > x ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  return f > x ? std::nextafter(f, -kFloatInfinity) : f;
 }
 float Up(double x) {
+  if (x > kLargestFloat) return kFloatInfinity;
+  if (x < -kLargestFloat) return static_cast<float>(-kLargestFloat);
   const float f = static_cast<float>(x);
-  return f < x ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+  return f < x ? std::nextafter(f, kFloatInfinity) : f;
 }
 
 // What the bounded search works out for one space and one set of parts

@@ -651,8 +651,8 @@ class Search {
 // 3. they are weighed with the full model, the most promising first, until
 //    the next one's lower bound exceeds the list's last rank.
 // Step 3 costs a transient per survivor: with 1N4148 over E24 × E6 from
-// 10 Ω to 10 MΩ and 100 pF to 1000 μF a few dozen to a thousand (0.1–0.4
-// s), with slow diodes or at the ends of the range many thousands, and a
+// 10 Ω to 10 MΩ and 100 pF to 1000 μF a few dozen to five hundred
+// (0.01–0.12 s), with slow diodes or at the ends of the range many thousands, and a
 // slow diode's transient costs ten times a fast one's. So step 3 stops
 // after a budget of full evaluations and of transient steps; the list then
 // holds the best of the rows step 1 found and the most promising

@@ -47,8 +47,8 @@ struct AsBuiltSearchReport {
   // of the list is among them, so its figures need no transient again.
   std::map<std::array<float, 3>, AsBuiltFigures> weighed;
 };
-// Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 138
-// transients, 37 kHz with any duty 932; 0.2–0.6 s on two cores). A
+// Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 117
+// transients, 37 kHz with any duty 457; 0.02–0.12 s on two cores). A
 // transient's cost varies a hundredfold with the diode and the circuit, so
 // the weighing also stops once the transients, the seeds' included, have
 // taken kStoredChargeSteps steps (about 0.4 μs each: a second's work,

@@ -63,17 +63,23 @@ constexpr double kTransientReach = 1e-4;
 constexpr double kInfinityReach = std::numeric_limits<double>::infinity();
 // Tighter where the low phase's first-order shift is worked out (both
 // resistors from kPredictedFrom ohms, the shift's parts s under
-// kPredictedShare of the phase): the low phase lies within (kPredictionReach
-// + kPredictionGrowth · s) · s of it, the high phase within
+// kPredictedShare of the phase, the phase not near its stall): the low
+// phase lies within (kPredictionReach + kPredictionGrowth · t) · s of it, t
+// being the carriers' part of the shift, the high phase within
 // kPredictedRiseReach times the junctions' swing at the rise, and the
-// transit time's room on each phase is kPredictedTransitReach times it over
-// the phase. Again about twice the most each took over 180,000 random
-// circuits drawn as above (with both resistors from 1 kΩ, 125,000 of them:
-// the low phase's error over s at most 0.13 with 1N4148, with 1N4001 0.05
-// for s under 1 %, 0.14 under 5 %, 0.4 under 10 %).
+// transit time's room on each phase is kPredictedTransitReach times it
+// over the phase. Again about twice the most each took over random
+// circuits drawn as above, 300,000 of them, 120,000 with both resistors
+// from 1 kΩ and C under 1 nF or 100 nF: there no low phase lay further
+// from the prediction than 0.36 of its margin with 1N4148, 0.46 with
+// 1N4001, 0.49 with 1N5817, and no high phase took more than 0.15 times
+// the swing at the rise beyond its transit and transient room.
 constexpr double kPredictedFrom = 1000;  // ohms
-constexpr double kPredictedShare = 0.1;
-constexpr double kPredictionReach = 0.3;
+constexpr double kPredictedShare = 0.2;
+// Near its stall (here: longer than four times ln 2 time constants) the
+// low phase's end moves with every charge, and the first order misses.
+constexpr double kPredictedStall = 4;
+constexpr double kPredictionReach = 0.35;
 constexpr double kPredictionGrowth = 8;
 constexpr double kPredictedRiseReach = 0.3;
 constexpr double kPredictedTransitReach = 2;
@@ -1196,6 +1202,7 @@ StoredCharges StoredChargesOf(double ra, double rb, const BuildParts& parts) {
   if (std::isfinite(fall) && std::isfinite(across) && at > 0 && opening > 0 && leaving(vl) > 0) {
     out.predicted = true;
     out.fallShift = fall;
+    out.transitShift = -d.tt * at / opening;
     out.junction = across;
   }
   return out;
@@ -1233,10 +1240,12 @@ StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const Build
   // measured reach of it, and neither phase needs the wide room for the
   // transit time.
   const double scale = std::fabs(charges.fallShift) / low + charges.junction / c;
-  if (!(scale < kPredictedShare)) return r;
+  if (!(scale < kPredictedShare) || lowStall > kPredictedStall) return r;
   const double centre = charges.fallShift / low + charges.junction / c;
-  // The first order's error grows with the shift: its second order.
-  const double spread = (kPredictionReach + kPredictionGrowth * scale) * scale +
+  // The first order's error grows with the carriers' share: how they leave
+  // D1 at the fall is the second order.
+  const double transit = std::fabs(charges.transitShift) / low;
+  const double spread = (kPredictionReach + kPredictionGrowth * transit) * scale +
                         (kPredictedTransitReach * d.tt / low + kTransientReach) * lowStall;
   r.lowShorter = std::min(r.lowShorter, spread - centre);
   r.lowLonger = std::min(r.lowLonger, centre + spread);

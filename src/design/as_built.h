@@ -138,6 +138,7 @@ struct StoredCharges {
   // to be taken over C).
   bool predicted = false;
   double fallShift = 0;
+  double transitShift = 0;  // the carriers' part of fallShift
   double junction = 0;
 };
 StoredCharges StoredChargesOf(double ra, double rb, const BuildParts& parts);

@@ -443,6 +443,20 @@ TEST(AsBuilt, StoredChargeStaysWithinItsReach) {
     }
   }
   EXPECT_GT(weighed, 100);
+  // Up to a stall: an NE555 at 3.3 V, whose trigger input feeds the timing
+  // node, with Rb near the value where the low phase never ends. There the
+  // end of the phase moves with every charge, and the first-order shift
+  // misses by more than its margin.
+  const BuildParts nearStall = Parts("NE555", "1N4148", 3.3);
+  for (const double rb : {1.7e6, 1.76e6, 1.7665e6, 1.76665e6, 1.76666e6}) {
+    const AsBuiltCircuit circuit{2, 863600, rb, 317e-12};
+    const AsBuiltFigures with = EvaluateAsBuilt(circuit, nearStall);
+    const AsBuiltFigures without = EvaluateAsBuilt(circuit, WithoutChargeStorage(nearStall));
+    ASSERT_TRUE(with.Works() && without.Works()) << rb;
+    const StoredChargeReach r = StoredChargeReachOf(circuit, nearStall, without.high, without.low);
+    EXPECT_GE(with.low / without.low - 1, -r.lowShorter) << rb;
+    EXPECT_LE(with.low / without.low - 1, r.lowLonger) << rb;
+  }
 }
 
 // Answers that are no timer: a period beyond a day, and a latch whose

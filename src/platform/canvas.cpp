@@ -35,14 +35,17 @@ Wide FloorDiv(Wide a, Wide b) {
   return q;
 }
 
-// Pixel writes clipped to the surface.
+// Pixel writes clipped to the surface. A surface of at most 256 colours may
+// be held as 8-bit indices into its colour table (a schematic uses three or
+// four); a colour that does not fit the table turns it into 32-bit words.
 class Raster {
  public:
   explicit Raster(QImage* image) : image_(image) {
     if (image_ && !image_->isNull()) {
-      // Pixels are written as whole opaque 32-bit words.
       const QImage::Format f = image_->format();
-      if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+      indexed_ = f == QImage::Format_Indexed8;
+      // Otherwise pixels are written as whole opaque 32-bit words.
+      if (!indexed_ && f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
           f != QImage::Format_ARGB32_Premultiplied)
         image_->convertTo(QImage::Format_RGB32);
       width_ = image_->width();
@@ -55,7 +58,11 @@ class Raster {
 
   void Pixel(std::int64_t x, std::int64_t y, TColor c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    Row(static_cast<int>(y))[x] = c | 0xFF000000u;
+    if (indexed_ && !Index(c)) Widen();
+    if (indexed_)
+      image_->scanLine(static_cast<int>(y))[x] = index_;
+    else
+      Row(static_cast<int>(y))[x] = c | 0xFF000000u;
   }
 
   // Columns x1..x2 (inclusive) of row y.
@@ -64,8 +71,14 @@ class Raster {
     x1 = std::max<std::int64_t>(x1, 0);
     x2 = std::min<std::int64_t>(x2, width_ - 1);
     if (x1 > x2) return;
-    QRgb* row = Row(static_cast<int>(y));
-    std::fill(row + x1, row + x2 + 1, c | 0xFF000000u);
+    if (indexed_ && !Index(c)) Widen();
+    if (indexed_) {
+      uchar* row = image_->scanLine(static_cast<int>(y));
+      std::fill(row + x1, row + x2 + 1, index_);
+    } else {
+      QRgb* row = Row(static_cast<int>(y));
+      std::fill(row + x1, row + x2 + 1, c | 0xFF000000u);
+    }
   }
 
   // Square of side `size` around (x, y), for pens wider than one pixel.
@@ -78,12 +91,55 @@ class Raster {
       Span(left, left + size - 1, row, c);
   }
 
+  // Pixels of `band`, a 32-bit copy of full-width rows from `top` on, back
+  // onto the surface.
+  void Rows(const QImage& band, int top) {
+    for (int y = 0; y < band.height(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+      for (int x = 0; x < band.width(); ++x) Pixel(x, top + y, row[x] & 0xFFFFFFu);
+    }
+  }
+
  private:
   QRgb* Row(int y) { return reinterpret_cast<QRgb*>(image_->scanLine(y)); }
+
+  // Makes index_ the table entry of colour c, adding it while the table has
+  // room; false when it is full.
+  bool Index(TColor c) {
+    const QRgb rgb = c | 0xFF000000u;
+    if (indexValid_ && indexRgb_ == rgb) return true;
+    indexRgb_ = rgb;
+    indexValid_ = true;
+    const int count = image_->colorCount();
+    for (int i = 0; i < count; ++i) {
+      if (image_->color(i) == rgb) {
+        index_ = static_cast<uchar>(i);
+        return true;
+      }
+    }
+    if (count == 256) {
+      indexValid_ = false;
+      return false;
+    }
+    image_->setColorCount(count + 1);
+    image_->setColor(count, rgb);
+    index_ = static_cast<uchar>(count);
+    return true;
+  }
+
+  void Widen() {
+    image_->convertTo(QImage::Format_RGB32);
+    indexed_ = false;
+  }
 
   QImage* image_;
   int width_ = 0;
   int height_ = 0;
+  bool indexed_ = false;
+  // The table entry of the colour last written.
+  bool indexValid_ = false;
+  QRgb indexRgb_ = 0;
+  uchar index_ = 0;
 };
 
 // A straight line from (x0, y0) towards (x1, y1), without its end pixel: one
@@ -313,12 +369,35 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     const bool visible = std::int64_t{x} + advance > 0 && std::int64_t{y} + height > 0 &&
                          x < surface_->width() && y < surface_->height();
     if (visible) {
-      QPainter painter(surface_);
-      // The opaque label box: what lies under a label does not show through.
-      painter.fillRect(QRect(x, y, advance, height), ToQColor(Brush.Color));
-      painter.setFont(font);
-      painter.setPen(ToQColor(Font.Color));
-      painter.drawText(QPoint(x, y + metrics.ascent()), s);
+      const auto paint = [&](QImage& target, int top) {
+        QPainter painter(&target);
+        painter.translate(0, -top);
+        // The opaque label box: what lies under a label does not show through.
+        painter.fillRect(QRect(x, y, advance, height), ToQColor(Brush.Color));
+        painter.setFont(font);
+        painter.setPen(ToQColor(Font.Color));
+        painter.drawText(QPoint(x, y + metrics.ascent()), s);
+      };
+      if (surface_->format() == QImage::Format_Indexed8) {
+        // The painter draws on 32-bit pixels only: the rows the box and the
+        // glyphs can reach (with a margin for hinting) are painted as a
+        // 32-bit copy and written back, whole rows so nothing is clipped
+        // at the sides that the surface would not clip.
+        const QRect ink = metrics.boundingRect(s).translated(0, y + metrics.ascent());
+        const std::int64_t top = std::max<std::int64_t>(std::min(y, ink.top()) - 4, 0);
+        const std::int64_t bottom = std::min<std::int64_t>(
+            std::max(std::int64_t{y} + height, std::int64_t{ink.bottom()} + 1) + 4,
+            surface_->height());
+        if (top < bottom) {
+          QImage band = surface_->copy(0, static_cast<int>(top), surface_->width(),
+                                       static_cast<int>(bottom - top));
+          band.convertTo(QImage::Format_RGB32);
+          paint(band, static_cast<int>(top));
+          Raster(surface_).Rows(band, static_cast<int>(top));
+        }
+      } else {
+        paint(*surface_, 0);
+      }
     }
   }
   const std::int64_t next = std::int64_t{x} + advance;

@@ -1,5 +1,6 @@
 #include "platform/image.h"
 
+#include <QList>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -60,15 +61,39 @@ TCanvas& TImage::Canvas() {
 }
 
 // The surface follows the picture's size; what was drawn stays in place.
+// It starts as 8-bit indices into a table of its colours, a quarter of the
+// 32-bit words, and stays so while it holds no more than 256 colours.
 void TImage::FitSurface() {
   const QSize size(std::max(Width(), 1), std::max(Height(), 1));
   if (surface_.size() == size) return;
-  QImage surface(size, QImage::Format_RGB32);
-  surface.fill(Qt::white);
-  if (!surface_.isNull()) {
+  if (surface_.isNull() || surface_.format() == QImage::Format_Indexed8) {
+    QImage surface(size, QImage::Format_Indexed8);
+    QList<QRgb> colors = surface_.colorTable();
+    const QRgb white = qRgb(255, 255, 255);
+    qsizetype whiteIndex = colors.indexOf(white);
+    if (whiteIndex < 0 && colors.size() == 256) {
+      // No room for the white of the new area: 32-bit words from here on.
+      surface_.convertTo(QImage::Format_RGB32);
+      return FitSurface();
+    }
+    if (whiteIndex < 0) {
+      whiteIndex = colors.size();
+      colors.append(white);
+    }
+    surface.setColorTable(colors);
+    surface.fill(static_cast<uint>(whiteIndex));
+    const int rows = std::min(surface.height(), surface_.height());
+    const int columns = std::min(surface.width(), surface_.width());
+    for (int y = 0; y < rows; ++y)
+      std::copy_n(surface_.constScanLine(y), columns, surface.scanLine(y));
+    surface_ = std::move(surface);
+  } else {
+    QImage surface(size, QImage::Format_RGB32);
+    surface.fill(Qt::white);
     QPainter painter(&surface);
     painter.drawImage(QPoint(0, 0), surface_);
+    painter.end();
+    surface_ = std::move(surface);
   }
-  surface_ = std::move(surface);
   Widget()->update();
 }

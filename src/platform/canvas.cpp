@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -91,12 +92,24 @@ class Raster {
       Span(left, left + size - 1, row, c);
   }
 
-  // Pixels of `band`, a 32-bit copy of full-width rows from `top` on, back
-  // onto the surface.
-  void Rows(const QImage& band, int top) {
-    for (int y = 0; y < band.height(); ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
-      for (int x = 0; x < band.width(); ++x) Pixel(x, top + y, row[x] & 0xFFFFFFu);
+  // The pixels of `patch`, a 32-bit copy of the block at `origin`, back onto
+  // the surface.
+  void Patch(const QImage& patch, QPoint origin) {
+    const int left = std::max(origin.x(), 0);
+    const int right = std::min(origin.x() + patch.width(), width_);
+    for (int y = std::max(origin.y(), 0); y < std::min(origin.y() + patch.height(), height_); ++y) {
+      const QRgb* from = reinterpret_cast<const QRgb*>(patch.constScanLine(y - origin.y()));
+      const int shift = origin.x();
+      int x = left;
+      if (indexed_) {
+        uchar* to = image_->scanLine(y);
+        for (; x < right && Index(from[x - shift] & 0xFFFFFFu); ++x) to[x] = index_;
+        if (x < right) Widen();
+      }
+      if (!indexed_) {
+        QRgb* to = Row(y);
+        for (; x < right; ++x) to[x] = from[x - shift] | 0xFF000000u;
+      }
     }
   }
 
@@ -218,6 +231,20 @@ SpanX EllipseSpan(std::int64_t x1, std::int64_t y1, std::int64_t w, std::int64_t
 }
 
 }  // namespace
+
+void ExpandPixels(const QImage& indexed, QPoint from, QImage& into) {
+  // Indices beyond the table read as opaque black, as Qt reads them.
+  std::array<QRgb, 256> table;
+  table.fill(0xFF000000u);
+  const int count = std::min(indexed.colorCount(), 256);
+  for (int i = 0; i < count; ++i) table[static_cast<std::size_t>(i)] = indexed.color(i);
+  const QRect block = QRect(from, into.size()) & indexed.rect();
+  for (int y = block.top(); y <= block.bottom(); ++y) {
+    const uchar* source = indexed.constScanLine(y);
+    QRgb* target = reinterpret_cast<QRgb*>(into.scanLine(y - from.y()));
+    for (int x = block.left(); x <= block.right(); ++x) target[x - from.x()] = table[source[x]];
+  }
+}
 
 TColor clBtnFace() { return PaletteColor(QPalette::Button, 0xF0F0F0); }
 TColor clWindowText() { return PaletteColor(QPalette::WindowText, clBlack); }
@@ -369,9 +396,9 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     const bool visible = std::int64_t{x} + advance > 0 && std::int64_t{y} + height > 0 &&
                          x < surface_->width() && y < surface_->height();
     if (visible) {
-      const auto paint = [&](QImage& target, int top) {
+      const auto paint = [&](QImage& target, QPoint origin) {
         QPainter painter(&target);
-        painter.translate(0, -top);
+        painter.translate(-origin);
         // The opaque label box: what lies under a label does not show through.
         painter.fillRect(QRect(x, y, advance, height), ToQColor(Brush.Color));
         painter.setFont(font);
@@ -379,24 +406,20 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         painter.drawText(QPoint(x, y + metrics.ascent()), s);
       };
       if (surface_->format() == QImage::Format_Indexed8) {
-        // The painter draws on 32-bit pixels only: the rows the box and the
-        // glyphs can reach (with a margin for hinting) are painted as a
-        // 32-bit copy and written back, whole rows so nothing is clipped
-        // at the sides that the surface would not clip.
-        const QRect ink = metrics.boundingRect(s).translated(0, y + metrics.ascent());
-        const std::int64_t top = std::max<std::int64_t>(std::min(y, ink.top()) - 4, 0);
-        const std::int64_t bottom = std::min<std::int64_t>(
-            std::max(std::int64_t{y} + height, std::int64_t{ink.bottom()} + 1) + 4,
-            surface_->height());
-        if (top < bottom) {
-          QImage band = surface_->copy(0, static_cast<int>(top), surface_->width(),
-                                       static_cast<int>(bottom - top));
-          band.convertTo(QImage::Format_RGB32);
-          paint(band, static_cast<int>(top));
-          Raster(surface_).Rows(band, static_cast<int>(top));
+        // The painter draws on 32-bit pixels only: the block the box and the
+        // glyphs can reach, with a margin for hinting, is painted as a
+        // 32-bit copy and written back.
+        const QRect ink = metrics.boundingRect(s).translated(x, y + metrics.ascent());
+        const QRect reach = (QRect(x, y, advance, height) | ink).adjusted(-4, -4, 4, 4) &
+                            QRect(QPoint(0, 0), surface_->size());
+        if (!reach.isEmpty()) {
+          QImage patch(reach.size(), QImage::Format_RGB32);
+          ExpandPixels(*surface_, reach.topLeft(), patch);
+          paint(patch, reach.topLeft());
+          Raster(surface_).Patch(patch, reach.topLeft());
         }
       } else {
-        paint(*surface_, 0);
+        paint(*surface_, QPoint(0, 0));
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -15,12 +16,28 @@ class TImage::View : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     // Above a device pixel ratio of 1 the copy is scaled; sampling the nearest
     // pixel keeps the one-pixel lines of the drawings crisp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QPoint(0, 0), image_.surface_);
+    const QImage& surface = image_.surface_;
+    if (surface.format() != QImage::Format_Indexed8 ||
+        painter.deviceTransform().type() > QTransform::TxTranslate) {
+      painter.drawImage(QPoint(0, 0), surface);
+      return;
+    }
+    // Indexed pixels go to the screen through a small 32-bit strip, which
+    // the painter copies as it is: Qt's own reading of an indexed image
+    // costs tens of instructions a pixel and spreads over helper threads.
+    constexpr int kStrip = 16;
+    QImage strip(surface.width(), kStrip, QImage::Format_RGB32);
+    const QRect exposed = event->rect() & QRect(QPoint(0, 0), surface.size());
+    for (int top = exposed.top() - exposed.top() % kStrip; top <= exposed.bottom(); top += kStrip) {
+      ExpandPixels(surface, QPoint(0, top), strip);
+      painter.drawImage(QPoint(0, top), strip,
+                        QRect(0, 0, surface.width(), std::min(kStrip, surface.height() - top)));
+    }
   }
 
   void mousePressEvent(QMouseEvent* event) override {

@@ -368,13 +368,13 @@ TEST(CanvasSurface, IndexedSurfaceWidensPast256Colours) {
   surface.fill(0);
   TCanvas c(&surface);
   for (int i = 0; i < 300; ++i) {
-    c.Pen.Color = static_cast<TColor>(i * 0x010203);
+    c.Pen.Color = static_cast<TColor>(i * 0x000103);
     c.MoveTo(i % 20, i / 20);
     c.LineTo(i % 20 + 1, i / 20);
   }
   ASSERT_NE(surface.format(), QImage::Format_Indexed8);
   for (int i = 0; i < 300; ++i)
-    ASSERT_EQ(surface.pixel(i % 20, i / 20) & 0xFFFFFF, static_cast<TColor>(i * 0x010203)) << i;
+    ASSERT_EQ(surface.pixel(i % 20, i / 20) & 0xFFFFFF, static_cast<TColor>(i * 0x000103)) << i;
   EXPECT_EQ(surface.pixel(19, 19) & 0xFFFFFF, clWhite);
 }
 

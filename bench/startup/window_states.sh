@@ -16,6 +16,7 @@ if [[ ${1:-} == --compare ]]; then
   for state in $(ls "$old" "$new" | grep -o '^[0-9]*-[a-z0-9-]*[a-z0-9]' | sed 's/-[a-z]$//' |
     sort -u); do
     # Every picture of a state in one build matches one of the other's.
+    same="AE 0 pair by pair"
     for side in "$old:$new" "$new:$old"; do
       for shot in "${side%%:*}/$state"-?.png; do
         best=
@@ -24,11 +25,15 @@ if [[ ${1:-} == --compare ]]; then
           ae=$(compare -metric AE "$shot" "$other" null: 2>&1)
           [[ -z $best || $ae -lt $best ]] && best=$ae
         done
-        [[ $best == 0 ]] || { echo "DIFF $shot: $best pixels off"; fail=1; }
+        [[ $best == 0 ]] || {
+          echo "DIFF $shot: ${best:-no} pixels off"
+          same="DIFFERENT"
+          fail=1
+        }
       done
     done
     echo "$state: $(ls "$old/$state"-?.png | wc -l) / $(ls "$new/$state"-?.png | wc -l) pictures," \
-      "AE 0 pair by pair"
+      "$same"
   done
   exit $fail
 fi

@@ -117,26 +117,29 @@ class Raster {
   QRgb* Row(int y) { return reinterpret_cast<QRgb*>(image_->scanLine(y)); }
 
   // Makes index_ the table entry of colour c, adding it while the table has
-  // room; false when it is full.
+  // room; false when it is full. The table is read once, into colors_.
   bool Index(TColor c) {
     const QRgb rgb = c | 0xFF000000u;
     if (indexValid_ && indexRgb_ == rgb) return true;
-    indexRgb_ = rgb;
-    indexValid_ = true;
-    const int count = image_->colorCount();
-    for (int i = 0; i < count; ++i) {
-      if (image_->color(i) == rgb) {
+    if (colorCount_ < 0) {
+      colorCount_ = std::min(image_->colorCount(), 256);
+      for (int i = 0; i < colorCount_; ++i) colors_[static_cast<std::size_t>(i)] = image_->color(i);
+    }
+    for (int i = 0; i < colorCount_; ++i) {
+      if (colors_[static_cast<std::size_t>(i)] == rgb) {
         index_ = static_cast<uchar>(i);
+        indexRgb_ = rgb;
+        indexValid_ = true;
         return true;
       }
     }
-    if (count == 256) {
-      indexValid_ = false;
-      return false;
-    }
-    image_->setColorCount(count + 1);
-    image_->setColor(count, rgb);
-    index_ = static_cast<uchar>(count);
+    if (colorCount_ == 256) return false;
+    image_->setColorCount(colorCount_ + 1);
+    image_->setColor(colorCount_, rgb);
+    colors_[static_cast<std::size_t>(colorCount_)] = rgb;
+    index_ = static_cast<uchar>(colorCount_++);
+    indexRgb_ = rgb;
+    indexValid_ = true;
     return true;
   }
 
@@ -149,7 +152,10 @@ class Raster {
   int width_ = 0;
   int height_ = 0;
   bool indexed_ = false;
-  // The table entry of the colour last written.
+  // The surface's colour table as read (-1: not yet), and the entry of the
+  // colour last written.
+  std::array<QRgb, 256> colors_;
+  int colorCount_ = -1;
   bool indexValid_ = false;
   QRgb indexRgb_ = 0;
   uchar index_ = 0;

@@ -64,3 +64,17 @@ SECTIONS
   }
 }
 INSERT BEFORE .text;
+
+/* The read-only data right after the symbol and relocation tables, which
+   the loader reads whole at every start: start-up reads some of it too,
+   and the unwind tables that used to share its pages (read only when an
+   exception is thrown) are no longer mapped along with it. */
+SECTIONS
+{
+  .rodata.quomira :
+  {
+    *(.rodata .rodata.* .gnu.linkonce.r.*)
+  }
+}
+INSERT AFTER .rela.plt;
+

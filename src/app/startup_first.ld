@@ -26,6 +26,7 @@ SECTIONS
     *(.text._Z19SetMessagePresenter*)
     *(.text._Z10DesignFont* .text._Z25RegisterFontSubstitutions*)
     *(.text._ZN12_GLOBAL__N_15FacesEv* .text._ZN12_GLOBAL__N_15LinesERK7QString*)
+    *(.text._ZNSt8__detail*from_chars* .text._Z8XpmImage* .text._ZN12_GLOBAL__N_110NextNumber* .text._ZN12_GLOBAL__N_110ReadColour*)
     *(.text._ZN6TForm1* .text._ZNK6TForm1*)
     *(.text._ZN12_GLOBAL__N_15Place* .text._ZN12_GLOBAL__N_113MakeCaptioned*)
     *(.text._ZN12_GLOBAL__N_19MakeLabel* .text._ZN12_GLOBAL__N_19MakeUnits*)

@@ -21,14 +21,14 @@ TEST(XpmImage, ReadsTheWindowIconAsQtDoes) {
 
 TEST(XpmImage, RefusesArraysOfAnotherForm) {
   const std::vector<std::vector<const char*>> arrays = {
-      {"2 1 2 1", "a c #000000", "b c None", "ab"},        // well formed, for contrast
-      {"2 1 2 2", "aa c #000000", "bb c None", "aabb"},    // two characters a pixel
-      {"2 1 2", "a c #000000", "b c None", "ab"},          // the header is short
-      {"0 1 1 1", "a c #000000", ""},                      // no width
-      {"2 1 2 1", "a c #000000", "b c red", "ab"},         // a colour by name
-      {"2 1 2 1", "a c #00000", "b c None", "ab"},         // a short colour
-      {"2 1 2 1", "a c #000000", "b c None", "ac"},        // a pixel of no colour
-      {"2 2 2 1", "a c #000000", "b c None", "ab", "a"},   // a short row
+      {"2 1 2 1", "a c #000000", "b c None", "ab"},           // well formed, for contrast
+      {"2 1 2 2", "aa c #000000", "bb c None", "aabb"},       // two characters a pixel
+      {"2 1 2", "a c #000000", "b c None", "ab"},             // the header is short
+      {"0 1 1 1", "a c #000000", ""},                         // no width
+      {"2 1 2 1", "a c #000000", "b c red", "ab"},            // a colour by name
+      {"2 1 2 1", "a c #00000", "b c None", "ab"},            // a short colour
+      {"2 1 2 1", "a c #000000", "b c None", "ac"},           // a pixel of no colour
+      {"2 2 2 1", "a c #000000", "b c None", "ab", "a"},      // a short row
       {"2 2 2 1", "a c #000000", "b c None", "ab", nullptr},  // a missing row
   };
   for (std::size_t i = 0; i < arrays.size(); ++i) {

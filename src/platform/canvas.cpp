@@ -36,6 +36,13 @@ Wide FloorDiv(Wide a, Wide b) {
   return q;
 }
 
+// A surface packed at one bit a pixel, as a picture box keeps a two-colour
+// picture, becomes 8-bit indices again before it is drawn on.
+void Unpack(QImage& image) {
+  if (image.format() == QImage::Format_MonoLSB || image.format() == QImage::Format_Mono)
+    image.convertTo(QImage::Format_Indexed8);
+}
+
 // Pixel writes clipped to the surface. A surface of at most 256 colours may
 // be held as 8-bit indices into its colour table (a schematic uses three or
 // four); a colour that does not fit the table turns it into 32-bit words.
@@ -43,6 +50,7 @@ class Raster {
  public:
   explicit Raster(QImage* image) : image_(image) {
     if (image_ && !image_->isNull()) {
+      Unpack(*image_);
       const QImage::Format f = image_->format();
       indexed_ = f == QImage::Format_Indexed8;
       // Otherwise pixels are written as whole opaque 32-bit words.
@@ -245,10 +253,12 @@ void ExpandPixels(const QImage& indexed, QPoint from, QImage& into) {
   const int count = std::min(indexed.colorCount(), 256);
   for (int i = 0; i < count; ++i) table[static_cast<std::size_t>(i)] = indexed.color(i);
   const QRect block = QRect(from, into.size()) & indexed.rect();
+  const bool bits = indexed.format() == QImage::Format_MonoLSB;
   for (int y = block.top(); y <= block.bottom(); ++y) {
     const uchar* source = indexed.constScanLine(y);
     QRgb* target = reinterpret_cast<QRgb*>(into.scanLine(y - from.y()));
-    for (int x = block.left(); x <= block.right(); ++x) target[x - from.x()] = table[source[x]];
+    for (int x = block.left(); x <= block.right(); ++x)
+      target[x - from.x()] = table[bits ? (source[x >> 3] >> (x & 7)) & 1 : source[x]];
   }
 }
 
@@ -391,6 +401,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   int advance = 0;
   // Fonts need the application's font system; without it there is no text.
   if (qGuiApp && surface_ && !surface_->isNull()) {
+    Unpack(*surface_);
     // Labels are drawn crisp, in two colours, like the lines around them.
     QFont font = DesignFont();
     font.setStyleStrategy(QFont::NoAntialias);

@@ -17,8 +17,9 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 TColor clBtnFace();
 TColor clWindowText();
 
-// The block of an 8-bit indexed image whose top left corner is `from`, as
-// opaque 32-bit pixels into the 32-bit image `into`, as far as both reach.
+// The block of an 8-bit indexed image (or a 1-bit one, least significant
+// bit first) whose top left corner is `from`, as opaque 32-bit pixels into
+// the 32-bit image `into`, as far as both reach.
 void ExpandPixels(const QImage& indexed, QPoint from, QImage& into);
 
 struct TPoint {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 
 #include "platform/form.h"
 
@@ -21,8 +22,10 @@ class TImage::View : public QWidget {
     // Above a device pixel ratio of 1 the copy is scaled; sampling the nearest
     // pixel keeps the one-pixel lines of the drawings crisp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    image_.Pack();
     const QImage& surface = image_.surface_;
-    if (surface.format() != QImage::Format_Indexed8 ||
+    if ((surface.format() != QImage::Format_Indexed8 &&
+         surface.format() != QImage::Format_MonoLSB) ||
         painter.deviceTransform().type() > QTransform::TxTranslate) {
       painter.drawImage(QPoint(0, 0), surface);
       return;
@@ -83,6 +86,7 @@ TCanvas& TImage::Canvas() {
 void TImage::FitSurface() {
   const QSize size(std::max(Width(), 1), std::max(Height(), 1));
   if (surface_.size() == size) return;
+  if (surface_.format() == QImage::Format_MonoLSB) surface_.convertTo(QImage::Format_Indexed8);
   if (surface_.isNull() || surface_.format() == QImage::Format_Indexed8) {
     QImage surface(size, QImage::Format_Indexed8);
     QList<QRgb> colors = surface_.colorTable();
@@ -113,4 +117,35 @@ void TImage::FitSurface() {
     surface_ = std::move(surface);
   }
   Widget()->update();
+}
+
+// A picture of two colours or one (most schematics: lines and captions in
+// black on button face) is kept at one bit a pixel once it is shown, an
+// eighth of its 8-bit indices; drawing on it turns it back into indices.
+void TImage::Pack() {
+  if (surface_.format() != QImage::Format_Indexed8) return;
+  std::array<bool, 256> used{};
+  std::array<int, 2> colours{-1, -1};
+  int count = 0;
+  for (int y = 0; y < surface_.height(); ++y) {
+    const uchar* row = surface_.constScanLine(y);
+    for (int x = 0; x < surface_.width(); ++x) {
+      if (used[row[x]]) continue;
+      if (count == 2) return;
+      used[row[x]] = true;
+      colours[static_cast<std::size_t>(count++)] = row[x];
+    }
+  }
+  if (count == 0) return;
+  if (count == 1) colours[1] = colours[0];
+  QImage packed(surface_.size(), QImage::Format_MonoLSB);
+  packed.setColorTable({surface_.color(colours[0]), surface_.color(colours[1])});
+  packed.fill(0);
+  for (int y = 0; y < surface_.height(); ++y) {
+    const uchar* row = surface_.constScanLine(y);
+    uchar* bits = packed.scanLine(y);
+    for (int x = 0; x < surface_.width(); ++x)
+      if (row[x] != colours[0]) bits[x >> 3] |= static_cast<uchar>(1u << (x & 7));
+  }
+  surface_ = std::move(packed);
 }

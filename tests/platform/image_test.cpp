@@ -104,6 +104,27 @@ TEST_F(ImageTest, GrowingKeepsTheDrawing) {
   EXPECT_EQ(image->Surface().pixel(199, 199), qRgb(255, 255, 255));
 }
 
+// Shown with two colours, a picture is kept at one bit a pixel with the same
+// pixels; drawing a third colour turns it back into indices, shown as drawn.
+TEST_F(ImageTest, ShownTwoColourPictureIsKeptAtOneBitAndDrawnOnAsBefore) {
+  Draw();  // red on white
+  const QImage drawn = image->Surface().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = image->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(image->Surface().format(), QImage::Format_MonoLSB);
+  EXPECT_EQ(image->Surface().convertToFormat(QImage::Format_RGB32), drawn);
+  EXPECT_EQ(shown, drawn);
+
+  TCanvas& canvas = image->Canvas();
+  canvas.Brush.Color = 0x0000FF;
+  canvas.Rectangle(50, 50, 60, 60);
+  EXPECT_EQ(image->Surface().format(), QImage::Format_Indexed8);
+  EXPECT_EQ(image->Surface().pixel(55, 55), qRgb(0, 0, 255));
+  EXPECT_EQ(image->Surface().pixel(10, 20), qRgb(255, 0, 0));
+  EXPECT_EQ(image->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+            image->Surface().convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(image->Surface().format(), QImage::Format_Indexed8) << "three colours stay indexed";
+}
+
 // A picture of more than 256 colours grows as 32-bit words, its drawing kept.
 TEST_F(ImageTest, GrowingAPictureOfManyColoursKeepsTheDrawing) {
   TCanvas& canvas = image->Canvas();

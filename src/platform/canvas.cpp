@@ -257,8 +257,20 @@ void ExpandPixels(const QImage& indexed, QPoint from, QImage& into) {
   for (int y = block.top(); y <= block.bottom(); ++y) {
     const uchar* source = indexed.constScanLine(y);
     QRgb* target = reinterpret_cast<QRgb*>(into.scanLine(y - from.y()));
-    for (int x = block.left(); x <= block.right(); ++x)
-      target[x - from.x()] = table[bits ? (source[x >> 3] >> (x & 7)) & 1 : source[x]];
+    if (bits) {
+      int x = block.left();
+      for (; x <= block.right() && (x & 7) != 0; ++x)
+        target[x - from.x()] = table[(source[x >> 3] >> (x & 7)) & 1];
+      // Whole bytes: eight pixels from each.
+      for (; x + 7 <= block.right(); x += 8) {
+        const unsigned byte = source[x >> 3];
+        QRgb* to = target + (x - from.x());
+        for (int k = 0; k < 8; ++k) to[k] = table[(byte >> k) & 1];
+      }
+      for (; x <= block.right(); ++x) target[x - from.x()] = table[(source[x >> 3] >> (x & 7)) & 1];
+    } else {
+      for (int x = block.left(); x <= block.right(); ++x) target[x - from.x()] = table[source[x]];
+    }
   }
 }
 

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
-#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/form.h"
 
@@ -123,29 +124,46 @@ void TImage::FitSurface() {
 // black on button face) is kept at one bit a pixel once it is shown, an
 // eighth of its 8-bit indices; drawing on it turns it back into indices.
 void TImage::Pack() {
-  if (surface_.format() != QImage::Format_Indexed8) return;
-  std::array<bool, 256> used{};
-  std::array<int, 2> colours{-1, -1};
-  int count = 0;
-  for (int y = 0; y < surface_.height(); ++y) {
+  if (surface_.format() != QImage::Format_Indexed8 || surface_.isNull()) return;
+  // One pass: the first pixel's colour is bit 0, the first other colour
+  // bit 1; a third colour leaves the picture as it is.
+  QImage packed(surface_.size(), QImage::Format_MonoLSB);
+  const uchar first = surface_.constScanLine(0)[0];
+  int second = -1;
+  const int width = surface_.width();
+  const int height = surface_.height();
+  const std::uint64_t allFirst = first * 0x0101010101010101ull;
+  std::uint64_t allSecond = 0;
+  // The bit of one pixel; false on a third colour.
+  const auto bit = [&](uchar index, unsigned& bits, int k) {
+    if (index == first) return true;
+    if (second < 0) {
+      second = index;
+      allSecond = index * 0x0101010101010101ull;
+    }
+    if (index != second) return false;
+    bits |= 1u << k;
+    return true;
+  };
+  for (int y = 0; y < height; ++y) {
     const uchar* row = surface_.constScanLine(y);
-    for (int x = 0; x < surface_.width(); ++x) {
-      if (used[row[x]]) continue;
-      if (count == 2) return;
-      used[row[x]] = true;
-      colours[static_cast<std::size_t>(count++)] = row[x];
+    uchar* out = packed.scanLine(y);
+    // Eight pixels to a byte; most bytes are one colour throughout.
+    for (int x = 0; x < width; x += 8) {
+      unsigned bits = 0;
+      std::uint64_t eight = 0;
+      if (x + 8 <= width) std::memcpy(&eight, row + x, sizeof eight);
+      if (x + 8 <= width && eight == allFirst) {
+        bits = 0;
+      } else if (x + 8 <= width && second >= 0 && eight == allSecond) {
+        bits = 0xFF;
+      } else {
+        for (int k = 0; k < 8 && x + k < width; ++k)
+          if (!bit(row[x + k], bits, k)) return;
+      }
+      out[x >> 3] = static_cast<uchar>(bits);
     }
   }
-  if (count == 0) return;
-  if (count == 1) colours[1] = colours[0];
-  QImage packed(surface_.size(), QImage::Format_MonoLSB);
-  packed.setColorTable({surface_.color(colours[0]), surface_.color(colours[1])});
-  packed.fill(0);
-  for (int y = 0; y < surface_.height(); ++y) {
-    const uchar* row = surface_.constScanLine(y);
-    uchar* bits = packed.scanLine(y);
-    for (int x = 0; x < surface_.width(); ++x)
-      if (row[x] != colours[0]) bits[x >> 3] |= static_cast<uchar>(1u << (x & 7));
-  }
+  packed.setColorTable({surface_.color(first), surface_.color(second < 0 ? first : second)});
   surface_ = std::move(packed);
 }

@@ -10,6 +10,7 @@
 #include "app/designer_opener.h"
 #include "app/program_options.h"
 #include "platform/application.h"
+#include "platform/xpm_image.h"
 #include "window/unit1.h"
 
 #include "icons/quomira.xpm"
@@ -54,8 +55,10 @@ int main(int argc, char** argv) {
   application.SetTitle("Quomira");
   QApplication::setApplicationVersion(QStringLiteral(QUOMIRA_VERSION));
   // The 32 × 32 16-colour icon, compiled in as XPM: unlike PNG from a
-  // resource it is read without loading the image format plugins.
-  QApplication::setWindowIcon(QIcon(QPixmap(kQuomiraIcon)));
+  // resource it is read without loading the image format plugins, and by our
+  // own reader in the pixmap's own format, so start-up runs neither Qt's XPM
+  // reader nor a conversion.
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(XpmImage(kQuomiraIcon))));
   // Lets Wayland compositors and task bars match the window to its menu entry.
   QApplication::setDesktopFileName(QStringLiteral("io.github.quomira.Quomira"));
   application.CreateForm(Form1);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -35,14 +36,25 @@ Wide FloorDiv(Wide a, Wide b) {
   return q;
 }
 
-// Pixel writes clipped to the surface.
+// A surface packed at one bit a pixel, as a picture box keeps a two-colour
+// picture, becomes 8-bit indices again before it is drawn on.
+void Unpack(QImage& image) {
+  if (image.format() == QImage::Format_MonoLSB || image.format() == QImage::Format_Mono)
+    image.convertTo(QImage::Format_Indexed8);
+}
+
+// Pixel writes clipped to the surface. A surface of at most 256 colours may
+// be held as 8-bit indices into its colour table (a schematic uses three or
+// four); a colour that does not fit the table turns it into 32-bit words.
 class Raster {
  public:
   explicit Raster(QImage* image) : image_(image) {
     if (image_ && !image_->isNull()) {
-      // Pixels are written as whole opaque 32-bit words.
+      Unpack(*image_);
       const QImage::Format f = image_->format();
-      if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+      indexed_ = f == QImage::Format_Indexed8;
+      // Otherwise pixels are written as whole opaque 32-bit words.
+      if (!indexed_ && f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
           f != QImage::Format_ARGB32_Premultiplied)
         image_->convertTo(QImage::Format_RGB32);
       width_ = image_->width();
@@ -55,7 +67,11 @@ class Raster {
 
   void Pixel(std::int64_t x, std::int64_t y, TColor c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    Row(static_cast<int>(y))[x] = c | 0xFF000000u;
+    if (indexed_ && !Index(c)) Widen();
+    if (indexed_)
+      image_->scanLine(static_cast<int>(y))[x] = index_;
+    else
+      Row(static_cast<int>(y))[x] = c | 0xFF000000u;
   }
 
   // Columns x1..x2 (inclusive) of row y.
@@ -64,8 +80,14 @@ class Raster {
     x1 = std::max<std::int64_t>(x1, 0);
     x2 = std::min<std::int64_t>(x2, width_ - 1);
     if (x1 > x2) return;
-    QRgb* row = Row(static_cast<int>(y));
-    std::fill(row + x1, row + x2 + 1, c | 0xFF000000u);
+    if (indexed_ && !Index(c)) Widen();
+    if (indexed_) {
+      uchar* row = image_->scanLine(static_cast<int>(y));
+      std::fill(row + x1, row + x2 + 1, index_);
+    } else {
+      QRgb* row = Row(static_cast<int>(y));
+      std::fill(row + x1, row + x2 + 1, c | 0xFF000000u);
+    }
   }
 
   // Square of side `size` around (x, y), for pens wider than one pixel.
@@ -78,12 +100,73 @@ class Raster {
       Span(left, left + size - 1, row, c);
   }
 
+  // The pixels of `patch`, a 32-bit copy of the block at `origin`, back onto
+  // the surface.
+  void Patch(const QImage& patch, QPoint origin) {
+    const int left = std::max(origin.x(), 0);
+    const int right = std::min(origin.x() + patch.width(), width_);
+    for (int y = std::max(origin.y(), 0); y < std::min(origin.y() + patch.height(), height_); ++y) {
+      const QRgb* from = reinterpret_cast<const QRgb*>(patch.constScanLine(y - origin.y()));
+      const int shift = origin.x();
+      int x = left;
+      if (indexed_) {
+        uchar* to = image_->scanLine(y);
+        for (; x < right && Index(from[x - shift] & 0xFFFFFFu); ++x) to[x] = index_;
+        if (x < right) Widen();
+      }
+      if (!indexed_) {
+        QRgb* to = Row(y);
+        for (; x < right; ++x) to[x] = from[x - shift] | 0xFF000000u;
+      }
+    }
+  }
+
  private:
   QRgb* Row(int y) { return reinterpret_cast<QRgb*>(image_->scanLine(y)); }
+
+  // Makes index_ the table entry of colour c, adding it while the table has
+  // room; false when it is full. The table is read once, into colors_.
+  bool Index(TColor c) {
+    const QRgb rgb = c | 0xFF000000u;
+    if (indexValid_ && indexRgb_ == rgb) return true;
+    if (colorCount_ < 0) {
+      colorCount_ = std::min(image_->colorCount(), 256);
+      for (int i = 0; i < colorCount_; ++i) colors_[static_cast<std::size_t>(i)] = image_->color(i);
+    }
+    for (int i = 0; i < colorCount_; ++i) {
+      if (colors_[static_cast<std::size_t>(i)] == rgb) {
+        index_ = static_cast<uchar>(i);
+        indexRgb_ = rgb;
+        indexValid_ = true;
+        return true;
+      }
+    }
+    if (colorCount_ == 256) return false;
+    image_->setColorCount(colorCount_ + 1);
+    image_->setColor(colorCount_, rgb);
+    colors_[static_cast<std::size_t>(colorCount_)] = rgb;
+    index_ = static_cast<uchar>(colorCount_++);
+    indexRgb_ = rgb;
+    indexValid_ = true;
+    return true;
+  }
+
+  void Widen() {
+    image_->convertTo(QImage::Format_RGB32);
+    indexed_ = false;
+  }
 
   QImage* image_;
   int width_ = 0;
   int height_ = 0;
+  bool indexed_ = false;
+  // The surface's colour table as read (-1: not yet), and the entry of the
+  // colour last written.
+  std::array<QRgb, 256> colors_;
+  int colorCount_ = -1;
+  bool indexValid_ = false;
+  QRgb indexRgb_ = 0;
+  uchar index_ = 0;
 };
 
 // A straight line from (x0, y0) towards (x1, y1), without its end pixel: one
@@ -162,6 +245,34 @@ SpanX EllipseSpan(std::int64_t x1, std::int64_t y1, std::int64_t w, std::int64_t
 }
 
 }  // namespace
+
+void ExpandPixels(const QImage& indexed, QPoint from, QImage& into) {
+  // Indices beyond the table read as opaque black, as Qt reads them.
+  std::array<QRgb, 256> table;
+  table.fill(0xFF000000u);
+  const int count = std::min(indexed.colorCount(), 256);
+  for (int i = 0; i < count; ++i) table[static_cast<std::size_t>(i)] = indexed.color(i);
+  const QRect block = QRect(from, into.size()) & indexed.rect();
+  const bool bits = indexed.format() == QImage::Format_MonoLSB;
+  for (int y = block.top(); y <= block.bottom(); ++y) {
+    const uchar* source = indexed.constScanLine(y);
+    QRgb* target = reinterpret_cast<QRgb*>(into.scanLine(y - from.y()));
+    if (bits) {
+      int x = block.left();
+      for (; x <= block.right() && (x & 7) != 0; ++x)
+        target[x - from.x()] = table[(source[x >> 3] >> (x & 7)) & 1];
+      // Whole bytes: eight pixels from each.
+      for (; x + 7 <= block.right(); x += 8) {
+        const unsigned byte = source[x >> 3];
+        QRgb* to = target + (x - from.x());
+        for (int k = 0; k < 8; ++k) to[k] = table[(byte >> k) & 1];
+      }
+      for (; x <= block.right(); ++x) target[x - from.x()] = table[(source[x >> 3] >> (x & 7)) & 1];
+    } else {
+      for (int x = block.left(); x <= block.right(); ++x) target[x - from.x()] = table[source[x]];
+    }
+  }
+}
 
 TColor clBtnFace() { return PaletteColor(QPalette::Button, 0xF0F0F0); }
 TColor clWindowText() { return PaletteColor(QPalette::WindowText, clBlack); }
@@ -302,6 +413,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   int advance = 0;
   // Fonts need the application's font system; without it there is no text.
   if (qGuiApp && surface_ && !surface_->isNull()) {
+    Unpack(*surface_);
     // Labels are drawn crisp, in two colours, like the lines around them.
     QFont font = DesignFont();
     font.setStyleStrategy(QFont::NoAntialias);
@@ -313,12 +425,31 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     const bool visible = std::int64_t{x} + advance > 0 && std::int64_t{y} + height > 0 &&
                          x < surface_->width() && y < surface_->height();
     if (visible) {
-      QPainter painter(surface_);
-      // The opaque label box: what lies under a label does not show through.
-      painter.fillRect(QRect(x, y, advance, height), ToQColor(Brush.Color));
-      painter.setFont(font);
-      painter.setPen(ToQColor(Font.Color));
-      painter.drawText(QPoint(x, y + metrics.ascent()), s);
+      const auto paint = [&](QImage& target, QPoint origin) {
+        QPainter painter(&target);
+        painter.translate(-origin);
+        // The opaque label box: what lies under a label does not show through.
+        painter.fillRect(QRect(x, y, advance, height), ToQColor(Brush.Color));
+        painter.setFont(font);
+        painter.setPen(ToQColor(Font.Color));
+        painter.drawText(QPoint(x, y + metrics.ascent()), s);
+      };
+      if (surface_->format() == QImage::Format_Indexed8) {
+        // The painter draws on 32-bit pixels only: the block the box and the
+        // glyphs can reach, with a margin for hinting, is painted as a
+        // 32-bit copy and written back.
+        const QRect ink = metrics.boundingRect(s).translated(x, y + metrics.ascent());
+        const QRect reach = (QRect(x, y, advance, height) | ink).adjusted(-4, -4, 4, 4) &
+                            QRect(QPoint(0, 0), surface_->size());
+        if (!reach.isEmpty()) {
+          QImage patch(reach.size(), QImage::Format_RGB32);
+          ExpandPixels(*surface_, reach.topLeft(), patch);
+          paint(patch, reach.topLeft());
+          Raster(surface_).Patch(patch, reach.topLeft());
+        }
+      } else {
+        paint(*surface_, QPoint(0, 0));
+      }
     }
   }
   const std::int64_t next = std::int64_t{x} + advance;

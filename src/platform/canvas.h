@@ -6,6 +6,7 @@
 #include <vector>
 
 class QImage;
+class QPoint;
 
 // A colour as 0x00RRGGBB.
 using TColor = std::uint32_t;
@@ -15,6 +16,11 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 // The system colours, read from the running style when an operation uses them.
 TColor clBtnFace();
 TColor clWindowText();
+
+// The block of an 8-bit indexed image (or a 1-bit one, least significant
+// bit first) whose top left corner is `from`, as opaque 32-bit pixels into
+// the 32-bit image `into`, as far as both reach.
+void ExpandPixels(const QImage& indexed, QPoint from, QImage& into);
 
 struct TPoint {
   int x = 0;

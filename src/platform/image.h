@@ -8,9 +8,12 @@
 #include "platform/canvas.h"
 #include "platform/control.h"
 
-// A picture box with a retained 32-bit RGB surface of its own size, white at
-// first, drawn on through Canvas(). It repaints by copying the surface, never
-// by replaying the drawing.
+// A picture box with a retained surface of its own size, white at first,
+// drawn on through Canvas(). The surface holds opaque RGB pixels, as 8-bit
+// indices into its colour table while it has at most 256 colours (a
+// schematic has up to four) and as 32-bit words beyond; shown with two
+// colours or one, it is kept at one bit a pixel until it is drawn on again. It repaints by copying
+// the surface, never by replaying the drawing.
 class TImage : public TControl {
  public:
   TImage(TForm* owner, std::string name);
@@ -27,6 +30,7 @@ class TImage : public TControl {
   class View;
 
   void FitSurface();
+  void Pack();
 
   QImage surface_;
   std::unique_ptr<TCanvas> canvas_;

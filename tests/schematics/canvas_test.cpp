@@ -9,6 +9,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -311,6 +312,70 @@ TEST_F(CanvasTest, TextSitsOnAnOpaqueBoxAndAdvancesThePosition) {
   EXPECT_GT(glyph, 10);
   EXPECT_EQ(c.PenPos().x, 3 + advance);
   EXPECT_EQ(c.PenPos().y, 4);
+}
+
+// A surface held as 8-bit colour indices ends up with the very pixels of a
+// 32-bit one under every operation, text at and across its edges included.
+TEST(CanvasSurface, IndexedSurfaceDrawsTheSamePixelsAs32Bit) {
+  using Draw = std::function<void(TCanvas&)>;
+  const std::vector<std::pair<const char*, Draw>> scripts = {
+      {"lines and shapes",
+       [](TCanvas& c) {
+         c.Rectangle(0, 0, 40, 30);
+         c.MoveTo(2, 3);
+         c.LineTo(37, 25);
+         c.Pen.Color = clRed;
+         c.Pen.Width = 3;
+         c.Ellipse(5, 5, 30, 20);
+         c.Brush.Color = kBlue;
+         c.Polygon({{10, 2}, {35, 15}, {4, 28}});
+         c.Polyline({{0, 29}, {39, 0}});
+       }},
+      {"text inside, over the edges and over a shape",
+       [](TCanvas& c) {
+         c.Brush.Color = clRed;
+         c.Rectangle(8, 8, 30, 22);
+         c.Brush.Color = 0xF0F0F0;
+         c.TextOut(2, 2, "Ra");
+         c.Font.Color = clRed;
+         c.TextOut(12, 10, "D2");
+         c.TextOut(-6, 20, "VCC");
+         c.TextOut(30, -7, "Rb");
+         c.TextOut(25, 24, "発振");
+       }},
+  };
+  for (const auto& [name, draw] : scripts) {
+    SCOPED_TRACE(name);
+    QImage wide(40, 30, QImage::Format_RGB32);
+    wide.fill(0xFFFFFFFF);
+    QImage indexed(40, 30, QImage::Format_Indexed8);
+    indexed.setColorTable({0xFFFFFFFF});
+    indexed.fill(0);
+    TCanvas onWide(&wide);
+    TCanvas onIndexed(&indexed);
+    draw(onWide);
+    draw(onIndexed);
+    EXPECT_EQ(indexed.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(indexed.convertToFormat(QImage::Format_RGB32), wide);
+  }
+}
+
+// Past 256 colours the indices cannot hold the picture: it becomes 32-bit
+// and keeps every colour drawn before and after.
+TEST(CanvasSurface, IndexedSurfaceWidensPast256Colours) {
+  QImage surface(20, 20, QImage::Format_Indexed8);
+  surface.setColorTable({0xFFFFFFFF});
+  surface.fill(0);
+  TCanvas c(&surface);
+  for (int i = 0; i < 300; ++i) {
+    c.Pen.Color = static_cast<TColor>(i * 0x000103);
+    c.MoveTo(i % 20, i / 20);
+    c.LineTo(i % 20 + 1, i / 20);
+  }
+  ASSERT_NE(surface.format(), QImage::Format_Indexed8);
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(surface.pixel(i % 20, i / 20) & 0xFFFFFF, static_cast<TColor>(i * 0x000103)) << i;
+  EXPECT_EQ(surface.pixel(19, 19) & 0xFFFFFF, clWhite);
 }
 
 TEST_F(CanvasTest, EveryDrawingOperationAnnouncesAChange) {

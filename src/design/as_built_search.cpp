@@ -772,11 +772,14 @@ std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& s
   std::vector<AsBuiltFigures> figures(cells.size());
   std::vector<size_t> missing;
   for (size_t i = 0; i < cells.size(); ++i) {
-    const auto known = remembered ? remembered->find(key(cells[i])) : Weighed::iterator{};
-    if (remembered && known != remembered->end())
-      figures[i] = known->second;
-    else
-      missing.push_back(i);
+    if (remembered) {
+      const auto known = remembered->find(key(cells[i]));
+      if (known != remembered->end()) {
+        figures[i] = known->second;
+        continue;
+      }
+    }
+    missing.push_back(i);
   }
   RunShares(CoresFor(missing.size()), [&](size_t first, size_t step) {
     for (size_t m = first; m < missing.size(); m += step) {
@@ -980,8 +983,8 @@ class StoredChargeSearch {
   // the last search (BoundedSpaceFor), worked out for the pairs that need
   // them the first time they do.
   std::vector<Candidate> RunBounded() {
-    const std::shared_ptr<BoundedSpace> kept = BoundedSpaceFor(space_, parts_);
-    BoundedSpace& bounded = *kept;
+    const std::shared_ptr<BoundedSpace> shared = BoundedSpaceFor(space_, parts_);
+    BoundedSpace& bounded = *shared;
     const std::lock_guard working(bounded.busy);
     remembered_ = &bounded.weighed;
     const size_t rbCount = space_.rb.size(), count = space_.c.size();

@@ -12,8 +12,8 @@
 // drawn on through Canvas(). The surface holds opaque RGB pixels, as 8-bit
 // indices into its colour table while it has at most 256 colours (a
 // schematic has up to four) and as 32-bit words beyond; shown with two
-// colours or one, it is kept at one bit a pixel until it is drawn on again. It repaints by copying
-// the surface, never by replaying the drawing.
+// colours or one, it is kept at one bit a pixel until it is drawn on again.
+// It repaints by copying the surface, never by replaying the drawing.
 class TImage : public TControl {
  public:
   TImage(TForm* owner, std::string name);

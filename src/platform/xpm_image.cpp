@@ -18,15 +18,15 @@ int NextNumber(std::string_view text, std::size_t& at) {
 }
 
 // "#RRGGBB" as an opaque colour, or "None" as transparent; false otherwise.
-bool ReadColour(std::string_view spec, QRgb& colour) {
-  if (spec == "None" || spec == "none") {
+bool ReadColour(std::string_view written, QRgb& colour) {
+  if (written == "None" || written == "none") {
     colour = 0;
     return true;
   }
-  if (spec.size() != 7 || spec[0] != '#') return false;
+  if (written.size() != 7 || written[0] != '#') return false;
   unsigned value = 0;
-  const auto [end, error] = std::from_chars(spec.data() + 1, spec.data() + 7, value, 16);
-  if (error != std::errc() || end != spec.data() + 7) return false;
+  const auto [end, error] = std::from_chars(written.data() + 1, written.data() + 7, value, 16);
+  if (error != std::errc() || end != written.data() + 7) return false;
   colour = 0xFF000000u | value;
   return true;
 }
@@ -51,10 +51,10 @@ QImage XpmImage(const char* const xpm[]) {
     const std::string_view line(xpm[i]);
     const std::size_t c = line.find(" c ", 1);
     if (line.empty() || c == std::string_view::npos) return {};
-    std::string_view spec = line.substr(c + 3);
-    while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
+    std::string_view written = line.substr(c + 3);
+    while (!written.empty() && written.back() == ' ') written.remove_suffix(1);
     const auto key = static_cast<unsigned char>(line[0]);
-    if (!ReadColour(spec, table[key])) return {};
+    if (!ReadColour(written, table[key])) return {};
     known[key] = true;
   }
 

@@ -1208,6 +1208,48 @@ StoredCharges StoredChargesOf(double ra, double rb, const BuildParts& parts) {
   return out;
 }
 
+namespace {
+
+// The reach without the first-order prediction, the most it takes over
+// phases anywhere within `phases` (seconds).
+StoredChargeReach WideReach(const AsBuiltCircuit& circuit, const BuildParts& parts,
+                            const PhaseBox& phases, const StoredCharges& charges) {
+  const DiodePart& d = parts.diode;
+  const double swing =
+      parts.timer.ThresholdVoltage(parts.vcc) - parts.timer.TriggerVoltage(parts.vcc);
+  const double c = circuit.c;
+  // A phase that ends near its stall (many time constants long) feels every
+  // term more: the transit time, and the transient's own error.
+  constexpr double kLn2 = 0.6931471805599453;
+  const double lowStall = std::max(1.0, phases.lowMost / (c * circuit.rb * kLn2));
+  const double highStall = std::max(1.0, phases.highMost / (c * circuit.ra * kLn2));
+  const double lowTerms = (kTransitReach * d.tt / phases.lowLeast + kTransientReach) * lowStall;
+  const double highTerms =
+      (kTransitReach * d.tt / phases.highLeast + kTransientReach) * highStall;
+  // The charge D1 gives up takes its own share of the swing off the low
+  // phase at most (it leaves at the phase's largest current), and the
+  // factor's room beyond that share is capped: where that share is large,
+  // 2.5 times it would say nothing.
+  const double share = charges.fall / (c * swing);
+  StoredChargeReach r;
+  r.lowShorter = std::min(kFallReach * share, share + kFallRoom) + lowTerms;
+  r.lowLonger = kJunctionReach * d.cjo / c + lowTerms;
+  r.high = kRiseReach * charges.rise / (c * swing) + highTerms;
+  return r;
+}
+
+}  // namespace
+
+StoredChargeReach StoredChargeReachAtMost(const AsBuiltCircuit& circuit, const BuildParts& parts,
+                                          const PhaseBox& phases, const StoredCharges& charges) {
+  StoredChargeReach r;
+  if (!(phases.highLeast > 0 && phases.lowLeast > 0)) {
+    r.high = r.lowShorter = r.lowLonger = kInfinityReach;
+    return r;
+  }
+  return WideReach(circuit, parts, phases, charges);
+}
+
 StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
                                       double high, double low, const StoredCharges& charges) {
   if (!StorageMatters(circuit, parts)) return {};
@@ -1216,26 +1258,15 @@ StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const Build
     r.high = r.lowShorter = r.lowLonger = kInfinityReach;
     return r;
   }
+  r = WideReach(circuit, parts, {high, high, low, low}, charges);
+  if (!charges.predicted) return r;
   const DiodePart& d = parts.diode;
   const double swing =
       parts.timer.ThresholdVoltage(parts.vcc) - parts.timer.TriggerVoltage(parts.vcc);
   const double c = circuit.c;
-  // A phase that ends near its stall (many time constants long) feels every
-  // term more: the transit time, and the transient's own error.
   constexpr double kLn2 = 0.6931471805599453;
   const double lowStall = std::max(1.0, low / (c * circuit.rb * kLn2));
   const double highStall = std::max(1.0, high / (c * circuit.ra * kLn2));
-  const double lowTerms = (kTransitReach * d.tt / low + kTransientReach) * lowStall;
-  const double highTerms = (kTransitReach * d.tt / high + kTransientReach) * highStall;
-  // The charge D1 gives up takes its own share of the swing off the low
-  // phase at most (it leaves at the phase's largest current), and the
-  // factor's room beyond that share is capped: where that share is large,
-  // 2.5 times it would say nothing.
-  const double share = charges.fall / (c * swing);
-  r.lowShorter = std::min(kFallReach * share, share + kFallRoom) + lowTerms;
-  r.lowLonger = kJunctionReach * d.cjo / c + lowTerms;
-  r.high = kRiseReach * charges.rise / (c * swing) + highTerms;
-  if (!charges.predicted) return r;
   // Where the first-order shift holds, the low phase lies within its
   // measured reach of it, and neither phase needs the wide room for the
   // transit time.

@@ -144,6 +144,18 @@ struct StoredCharges {
 StoredCharges StoredChargesOf(double ra, double rb, const BuildParts& parts);
 StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
                                       double high, double low, const StoredCharges& charges);
+// The most StoredChargeReachOf gives any resistor pair of these Ra and Rb
+// (circuit.ra, circuit.rb) with capacitor circuit.c whose phases without
+// stored charge lie within `phases` (seconds), given charges no smaller
+// than the pair's fall and rise (StoredChargesOf): the reach without the
+// first-order prediction, which only narrows it. Each of its terms moves
+// one way with each phase, so the box's corners bound it. A search bounds
+// pairs it has not evaluated with it.
+struct PhaseBox {
+  double highLeast = 0, highMost = 0, lowLeast = 0, lowMost = 0;
+};
+StoredChargeReach StoredChargeReachAtMost(const AsBuiltCircuit& circuit, const BuildParts& parts,
+                                          const PhaseBox& phases, const StoredCharges& charges);
 // Whether every phase time is C times a function of the resistors: no
 // delays and no stored charge that counts. Where it holds for one C it holds
 // for every larger one of the same resistors (the stored charge only shrinks

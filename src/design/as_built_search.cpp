@@ -643,7 +643,7 @@ class Search {
 // bound holds, and the frequency falls as C grows (which bounds the small
 // capacitors where the charge rivals the swing by their neighbours), the
 // search is exact:
-// 1. the best rows of the space without stored charge (found from each
+// 1. the best rows of the space without stored charge (from bounds on each
 //    resistor pair's figures per farad), weighed with it, give a rank that
 //    the final list's last row cannot exceed;
 // 2. every combination whose rank could lie within it (its figures without
@@ -651,15 +651,16 @@ class Search {
 // 3. they are weighed with the full model, the most promising first, until
 //    the next one's lower bound exceeds the list's last rank.
 // Step 3 costs a transient per survivor: with 1N4148 over E24 × E6 from
-// 10 Ω to 10 MΩ and 100 pF to 1000 μF a few dozen to five hundred
-// (0.01–0.12 s), with slow diodes or at the ends of the range many thousands, and a
-// slow diode's transient costs ten times a fast one's. So step 3 stops
-// after a budget of full evaluations and of transient steps; the list then
-// holds the best of the rows step 1 found and the most promising
-// survivors, and the report says the ranking was not proven. Only the
-// last comparisons of step 2 depend on the target: the pairs' figures and
-// every combination's bounds are kept for the next search over the same
-// space and parts, and so are the transients (BoundedSpace).
+// 10 Ω to 10 MΩ and 100 pF to 1000 μF thirty to three hundred and fifty
+// (0.2–0.4 ms each), with slow diodes or at the ends of the range many
+// thousands, and a slow diode's transient costs ten times a fast one's. So
+// step 3 stops after a budget of full evaluations and of transient steps;
+// the list then holds the best of the rows step 1 found and the most
+// promising survivors, and the report says the ranking was not proven.
+// Where every phase scales with C, what no target changes is kept for the
+// next search over the same space and parts (BoundedSpace): the pairs'
+// sketch, their exact bounds where a target needed them, and the
+// transients.
 constexpr double kStorageReach = 8;
 
 // Combinations weighed with stored charge at once, shared among the cores:
@@ -667,15 +668,22 @@ constexpr double kStorageReach = 8;
 // afterwards, so the answer is the one weighing them one by one gives.
 constexpr size_t kWeighedAtOnce = 8;
 
-// Bounding costs one evaluation without stored charge per resistor pair
-// (about 5 μs): E24 over six decades is 21,000 pairs, E96 330,000, too
-// many to follow typing; there the seeded list is the answer.
+// On a budget, a space of more resistor pairs than this (E96 over six
+// decades is 330,000) is answered by the seeded list: its sketch alone
+// takes a tenth of a second, and the transients its bounds leave to weigh
+// run past the budget anyway.
 constexpr double kMostPairsBounded = 40000;
 
-// The most combinations whose bounds a search keeps for the next (16 bytes
-// each): E24 × E6 over the default ranges is 880,000; wider capacitor
-// series over more decades are bounded afresh each time.
-constexpr double kMostCombinationsKept = 4e6;
+// The most combinations whose bounds a bounded space keeps (16 bytes each,
+// besides 40 bytes a pair): past it the next search starts them afresh.
+// Only the pairs some target could bring into its list are bounded, a few
+// thousand over E24 × E6 from 10 Ω to 10 MΩ and 100 pF to 1000 μF.
+constexpr size_t kMostCombinationsKept = 4'000'000;
+
+// Sketch anchor rows below the practical range lie an octave apart: pin 7's
+// pull-up moves the low time a lot from row to row there, and these
+// resistor pairs carry the warning's margin anyway.
+constexpr double kSketchOctave = 2;
 
 // The transients a bounded space remembers (about 150 bytes each) before it
 // starts afresh.
@@ -706,21 +714,32 @@ float Up(double x) {
 }
 
 // What the bounded search works out for one space and one set of parts
-// whatever the target: each resistor pair's figures per farad without
-// stored charge, each combination's bounds with it, and the transients run
-// so far. Typing targets into the designer asks the same space again and
-// again, so the last one asked is kept: about 16 bytes a combination, 14 MB
-// over E24 × E6 from 10 Ω to 10 MΩ and 100 pF to 1000 μF, where the first
-// target costs about 50 ms more than each one after it.
+// whatever the target. First a sketch of every resistor pair: bounds on
+// its phase times per farad without stored charge, from a few rows and
+// columns weighed whole (StoredChargeSearch::Sketch), and the most charge
+// its diodes move at the edges, per Ra. A target then bounds each pair
+// from its sketch, and only a pair that could enter its list is bounded
+// exactly: its figures per farad, and each capacitor's bounds with stored
+// charge; those are kept for the next target, and so are the transients
+// run. Typing targets into the designer asks the same space again and
+// again, so the last one asked is kept.
 struct BoundedSpace {
   std::vector<float> ra, rb, c;
   BuildParts parts;
-  std::mutex busy;          // one search at a time works on it
-  std::vector<char> ready;  // per pair: its figures below are worked out
-  std::vector<PerFarad> units;
-  // Per combination, pair by pair and C within: the frequency with stored
-  // charge lies within [slowest, fastest] and the duty ratio within
+  std::mutex busy;  // one search at a time works on it
+  // The sketch, per pair: whether it runs, and its high and low times per
+  // farad within [highLeast, highMost] and [lowLeast, lowMost].
+  bool sketched = false;
+  std::vector<char> runs;
+  std::vector<float> highLeast, highMost, lowLeast, lowMost;
+  // Per Ra, charges no smaller than any of its pairs' (StoredChargesOf).
+  std::vector<StoredCharges> charges;
+  // The pairs bounded exactly: their place in the lists below (-1: not
+  // yet), their figures per farad, and per capacitor the frequency with
+  // stored charge within [slowest, fastest] and the duty ratio within
   // [dutyLeast, dutyMost] percent.
+  std::vector<int> slot;
+  std::vector<PerFarad> units;
   std::vector<float> slowest, fastest, dutyLeast, dutyMost;
   Weighed weighed;  // the transients run, by Ra, Rb and C
 };
@@ -747,14 +766,6 @@ std::shared_ptr<BoundedSpace> BoundedSpaceFor(const DesignSpace& space, const Bu
   fresh->rb = space.rb;
   fresh->c = space.c;
   fresh->parts = parts;
-  const size_t pairs = space.ra.size() * space.rb.size();
-  fresh->ready.assign(pairs, 0);
-  fresh->units.resize(pairs);
-  const size_t combinations = pairs * space.c.size();
-  fresh->slowest.resize(combinations);
-  fresh->fastest.resize(combinations);
-  fresh->dutyLeast.resize(combinations);
-  fresh->dutyMost.resize(combinations);
   last = fresh;
   return fresh;
 }
@@ -825,48 +836,29 @@ class StoredChargeSearch {
 
   std::vector<Candidate> Run() {
     const double pairs = static_cast<double>(space_.ra.size()) * space_.rb.size();
-    const bool bounded = scales_ && pairs <= kMostPairsBounded;
-    if (bounded && pairs * static_cast<double>(space_.c.size()) <= kMostCombinationsKept)
-      return RunBounded();
+    if (scales_ && (prove_ || pairs <= kMostPairsBounded)) return RunBounded();
+    // With switching delays no phase time scales with C: bounding every
+    // combination takes an evaluation of each (minutes over E96), so on a
+    // budget the answer is the seeded list, not proven; so it is over more
+    // pairs than kMostPairsBounded.
     // 1. A rank the list's last row cannot exceed: real combinations, weighed
     // with the full model.
     std::vector<Cell> seeds;
     for (const Candidate& x : AsBuiltDesignSearch(target_, space_, Seeds(top_), Seeding()))
       seeds.push_back({x.ra, x.rb, x.c});
     const double ceiling = Seed(seeds);
-    // With switching delays no phase time scales with C, and bounding every
-    // combination would take an evaluation of each (minutes over E96); over
-    // more pairs than kMostPairsBounded even the figures per farad are too
-    // many. Either way the answer is the seeded list, not proven. (Too many
-    // capacitors to keep the bounds for: bounded here, afresh.)
-    if (!prove_ && !bounded) {
+    if (!prove_) {
       Report(false, evaluations_);
       return Settled(target_, space_, model_, list_);
     }
     // 2. Every combination that may lie within it.
-    const size_t rbCount = space_.rb.size();
-    std::vector<PerFarad> units;
-    if (scales_) {
-      units.resize(space_.ra.size() * rbCount);
-      RunShares(CoresFor(units.size()), [&](size_t first, size_t step) {
-        for (size_t p = first; p < units.size(); p += step) {
-          const int ai = static_cast<int>(p / rbCount), bi = static_cast<int>(p % rbCount);
-          if (Margin(ai, bi) <= ceiling) units[p] = Unit(ai, bi);
-        }
-      });
-    }
     std::vector<Kept> kept;
     PairBounds b;
     for (int ai = 0; ai < static_cast<int>(space_.ra.size()); ++ai) {
-      for (int bi = 0; bi < static_cast<int>(rbCount); ++bi) {
+      for (int bi = 0; bi < static_cast<int>(space_.rb.size()); ++bi) {
         const double add = Margin(ai, bi);
         if (add > ceiling) continue;
-        const PerFarad* unit = nullptr;
-        if (scales_) {
-          unit = &units[static_cast<size_t>(ai) * rbCount + static_cast<size_t>(bi)];
-          if (!unit->Works()) continue;  // stored charge moves no phase's end point
-        }
-        BoundPair(ai, bi, unit, b);
+        BoundPair(ai, bi, nullptr, b);
         for (int ci = 0; ci < static_cast<int>(space_.c.size()); ++ci) {
           if (!(b.highs[ci] >= 0)) continue;
           const double low =
@@ -883,6 +875,13 @@ class StoredChargeSearch {
   struct Kept {
     int ra, rb, c;
     double low;
+  };
+
+  // Bounds on one combination's figures with stored charge: the frequency
+  // within [slowest, fastest], the duty ratio within [dutyLeast, dutyMost]
+  // percent.
+  struct FigureBounds {
+    double slowest = 0, fastest = kInfinity, dutyLeast = -kInfinity, dutyMost = kInfinity;
   };
 
   // One resistor pair's bounds at each capacitor: the frequency with stored
@@ -943,19 +942,12 @@ class StoredChargeSearch {
       }
       b.highs[ci] = high;
       const double low = period - high;
-      const PhaseReach e = ReachOf(ra, rb, c, high, low, stored, charges);
-      const double shortest =
-          high * std::max(0.0, 1 - e.high) + low * std::max(0.0, 1 - e.lowShorter);
-      if (shortest > 0) b.fastest[ci] = 1 / shortest;
-      b.slowest[ci] = 1 / (high * (1 + e.high) + low * (1 + e.lowLonger));
-      // The duty ratio with each phase within its reach.
-      const double highLeast = high * std::max(0.0, 1 - e.high);
-      const double lowLeast = low * std::max(0.0, 1 - e.lowShorter);
-      const double highMost = high * (1 + e.high), lowMost = low * (1 + e.lowLonger);
-      if (std::isfinite(highMost + lowMost) && highLeast + lowMost > 0 && highMost + lowLeast > 0) {
-        b.dutyLeast[ci] = 100 * highLeast / (highLeast + lowMost);
-        b.dutyMost[ci] = 100 * highMost / (highMost + lowLeast);
-      }
+      const FigureBounds f =
+          BoundsOf({high, high, low, low}, ReachOf(ra, rb, c, high, low, stored, charges));
+      b.slowest[ci] = f.slowest;
+      b.fastest[ci] = f.fastest;
+      b.dutyLeast[ci] = f.dutyLeast;
+      b.dutyMost[ci] = f.dutyMost;
     }
     for (size_t ci = count - 1; ci-- > 0;)
       b.slowest[ci] = std::max(b.slowest[ci], b.slowest[ci + 1]);
@@ -978,141 +970,359 @@ class StoredChargeSearch {
     return seeded.Threshold();
   }
 
-  // Every phase scales with C and the pairs are few enough to bound them
-  // all: the bounds, which no target changes, come from the space kept for
-  // the last search (BoundedSpaceFor), worked out for the pairs that need
-  // them the first time they do.
+  // Every phase scales with C: the pairs' bounds, which no target changes,
+  // come from the space kept for the last search (BoundedSpaceFor): its
+  // sketch, and each pair's exact bounds the first time a target needs them.
   std::vector<Candidate> RunBounded() {
     const std::shared_ptr<BoundedSpace> shared = BoundedSpaceFor(space_, parts_);
     BoundedSpace& bounded = *shared;
     const std::lock_guard working(bounded.busy);
     remembered_ = &bounded.weighed;
+    if (!bounded.sketched) Sketch(bounded);
     const size_t rbCount = space_.rb.size(), count = space_.c.size();
-    auto pairOf = [&](int ai, int bi) {
-      return static_cast<size_t>(ai) * rbCount + static_cast<size_t>(bi);
-    };
-    // The pairs without the warning first: the seeds come from them, and the
-    // others can enter only where the seeds leave room for the margin. (Which
-    // pairs an earlier search bounded must not change the seeds: on a budget
-    // they are the answer.)
-    Prepare(bounded, false);
-    // 1. Seeds: each pair's capacitors on either side of the target, by
-    // their figures per farad, the best of them weighed with the full model.
+    if (bounded.slowest.size() > kMostCombinationsKept) {
+      bounded.slot.assign(bounded.slot.size(), -1);
+      bounded.units.clear();
+      for (std::vector<float>* v :
+           {&bounded.slowest, &bounded.fastest, &bounded.dutyLeast, &bounded.dutyMost})
+        v->clear();
+    }
+    // 1. Seeds: each pair's capacitors on either side of the target, by its
+    // sketch; the most promising of them bounded exactly, and those whose
+    // bounds promise the least rank weighed with the full model. (At small
+    // capacitors the stored charge moves a design by up to percents, and
+    // the seeds' worst rank is the ceiling.) The pairs without the warning
+    // first; the others seed only where those are too few.
     struct Guess {
       double rank;
+      size_t order;
       Cell cell;
+      bool operator<(const Guess& o) const {
+        return rank < o.rank || (rank == o.rank && order < o.order);
+      }
     };
-    std::vector<Guess> guesses;
+    const size_t seedCount = static_cast<size_t>(top_);
+    const size_t guessCount = 4 * seedCount;
+    auto offer = [](std::vector<Guess>& heap, size_t size, const Guess& g) {
+      if (heap.size() < size || g < heap.front()) {
+        heap.push_back(g);
+        std::push_heap(heap.begin(), heap.end());
+        if (heap.size() > size) {
+          std::pop_heap(heap.begin(), heap.end());
+          heap.pop_back();
+        }
+      }
+    };
+    std::vector<Guess> best;  // a max-heap of the best guesses so far
     auto guess = [&](bool warned) {
       for (int ai = 0; ai < static_cast<int>(space_.ra.size()); ++ai) {
         for (int bi = 0; bi < static_cast<int>(rbCount); ++bi) {
-          const size_t p = pairOf(ai, bi);
-          const PerFarad& unit = bounded.units[p];
+          const size_t p = static_cast<size_t>(ai) * rbCount + static_cast<size_t>(bi);
           const double add = Margin(ai, bi);
-          if ((add > 0) != warned || !unit.Works()) continue;
-          const double wanted = 1 / (target_.timing * unit.period);
+          if ((add > 0) != warned || !bounded.runs[p]) continue;
+          const double high = (double{bounded.highLeast[p]} + bounded.highMost[p]) / 2;
+          const double period = high + (double{bounded.lowLeast[p]} + bounded.lowMost[p]) / 2;
+          const double wanted = 1 / (target_.timing * period);
           const auto next = std::lower_bound(space_.c.begin(), space_.c.end(), wanted);
           const int at = static_cast<int>(next - space_.c.begin());
           for (int ci = std::max(0, at - 1); ci <= std::min(at, static_cast<int>(count) - 1);
                ++ci) {
-            const double timing = 1 / (space_.c[ci] * unit.period) / target_.timing - 1;
-            const double duty = target_.duty ? unit.duty / *target_.duty - 1 : 0;
-            guesses.push_back({std::max(std::fabs(timing), std::fabs(duty)) + add, {ai, bi, ci}});
+            const double timing = 1 / (space_.c[ci] * period) / target_.timing - 1;
+            const double duty = target_.duty ? 100 * high / period / *target_.duty - 1 : 0;
+            offer(best, guessCount,
+                  {std::max(std::fabs(timing), std::fabs(duty)) + add,
+                   p * count + static_cast<size_t>(ci),
+                   {ai, bi, ci}});
           }
         }
       }
     };
     guess(false);
-    // Too few pairs without the warning: the others seed too.
-    if (guesses.size() < static_cast<size_t>(top_)) {
-      Prepare(bounded, true);
-      guess(true);
+    if (best.size() < guessCount) guess(true);
+    auto pairOf = [&](const Cell& cell) {
+      return static_cast<size_t>(cell.ra) * rbCount + static_cast<size_t>(cell.rb);
+    };
+    std::vector<size_t> guessed;
+    for (const Guess& g : best) guessed.push_back(pairOf(g.cell));
+    std::sort(guessed.begin(), guessed.end());
+    guessed.erase(std::unique(guessed.begin(), guessed.end()), guessed.end());
+    Prepare(bounded, guessed);
+    std::vector<Guess> promised;
+    for (const Guess& g : best) {
+      const size_t at = static_cast<size_t>(bounded.slot[pairOf(g.cell)]);
+      if (!bounded.units[at].Works()) continue;
+      const size_t k = at * count + static_cast<size_t>(g.cell.c);
+      double most = std::max(std::fabs(bounded.slowest[k] / target_.timing - 1),
+                             std::fabs(bounded.fastest[k] / target_.timing - 1));
+      if (target_.duty)
+        most = std::max({most, std::fabs(bounded.dutyLeast[k] / *target_.duty - 1),
+                         std::fabs(bounded.dutyMost[k] / *target_.duty - 1)});
+      offer(promised, seedCount, {most + Margin(g.cell.ra, g.cell.rb), g.order, g.cell});
     }
-    // As many as the list holds: step 3 weighs the most promising of the
-    // rest in order anyway, so seeding more only adds transients.
-    const size_t seedCount = std::min(guesses.size(), static_cast<size_t>(top_));
-    std::partial_sort(guesses.begin(), guesses.begin() + static_cast<std::ptrdiff_t>(seedCount),
-                      guesses.end(),
-                      [](const Guess& a, const Guess& b) { return a.rank < b.rank; });
+    std::sort_heap(promised.begin(), promised.end());
     std::vector<Cell> seeds;
-    for (size_t i = 0; i < seedCount; ++i) seeds.push_back(guesses[i].cell);
+    for (const Guess& g : promised) seeds.push_back(g.cell);
     const double ceiling = Seed(seeds);
-    if (ceiling >= kWarnedMargin) Prepare(bounded, true);
-    // 2. Every combination that may lie within it. Along C both bounds on
-    // the frequency fall, so those within the ceiling make one run of
-    // capacitors, found by bisection.
+    // 2. Every combination that may lie within it: the pairs whose sketch
+    // leaves them a chance get their exact bounds (once per space), and
+    // along C both bounds on the frequency fall, so those within the
+    // ceiling make one run of capacitors, found by bisection.
+    const std::vector<size_t> entering = Entering(bounded, ceiling);
+    Prepare(bounded, entering);
     std::vector<Kept> found;
     const double timing = target_.timing;
-    for (int ai = 0; ai < static_cast<int>(space_.ra.size()); ++ai) {
-      for (int bi = 0; bi < static_cast<int>(rbCount); ++bi) {
-        const size_t p = pairOf(ai, bi);
-        const double add = Margin(ai, bi);
-        if (add > ceiling || !bounded.ready[p] || !bounded.units[p].Works()) continue;
-        const float* slowest = &bounded.slowest[p * count];
-        const float* fastest = &bounded.fastest[p * count];
-        const float* least = &bounded.dutyLeast[p * count];
-        const float* most = &bounded.dutyMost[p * count];
-        // Too slow for every capacitor from here on down…
-        auto tooSlow = [&](size_t ci) {
-          return slowest[ci] > timing && slowest[ci] / timing - 1 + add > ceiling;
-        };
-        // …too fast for every one from here on up.
-        auto tooFast = [&](size_t ci) {
-          return fastest[ci] < timing &&
-                 1 - std::max(double{fastest[ci]}, 0.0) / timing + add > ceiling;
-        };
-        size_t from = 0, to = count;
-        while (from < to) {  // the first capacitor not too slow
-          const size_t mid = from + (to - from) / 2;
-          if (tooSlow(mid))
-            from = mid + 1;
-          else
-            to = mid;
-        }
-        size_t end = count;
-        for (size_t lo = from; lo < end;) {  // the first one too fast
-          const size_t mid = lo + (end - lo) / 2;
-          if (tooFast(mid))
-            end = mid;
-          else
-            lo = mid + 1;
-        }
-        for (size_t ci = from; ci < end; ++ci) {
-          const double low = Least(slowest[ci], fastest[ci], least[ci], most[ci]) + add;
-          if (low <= ceiling) found.push_back({ai, bi, static_cast<int>(ci), low});
-        }
+    for (const size_t p : entering) {
+      const int ai = static_cast<int>(p / rbCount), bi = static_cast<int>(p % rbCount);
+      const size_t at = static_cast<size_t>(bounded.slot[p]);
+      if (!bounded.units[at].Works()) continue;
+      const double add = Margin(ai, bi);
+      const float* slowest = &bounded.slowest[at * count];
+      const float* fastest = &bounded.fastest[at * count];
+      const float* least = &bounded.dutyLeast[at * count];
+      const float* most = &bounded.dutyMost[at * count];
+      // Too slow for every capacitor from here on down…
+      auto tooSlow = [&](size_t ci) {
+        return slowest[ci] > timing && slowest[ci] / timing - 1 + add > ceiling;
+      };
+      // …too fast for every one from here on up.
+      auto tooFast = [&](size_t ci) {
+        return fastest[ci] < timing &&
+               1 - std::max(double{fastest[ci]}, 0.0) / timing + add > ceiling;
+      };
+      size_t from = 0, to = count;
+      while (from < to) {  // the first capacitor not too slow
+        const size_t mid = from + (to - from) / 2;
+        if (tooSlow(mid))
+          from = mid + 1;
+        else
+          to = mid;
+      }
+      size_t end = count;
+      for (size_t lo = from; lo < end;) {  // the first one too fast
+        const size_t mid = lo + (end - lo) / 2;
+        if (tooFast(mid))
+          end = mid;
+        else
+          lo = mid + 1;
+      }
+      for (size_t ci = from; ci < end; ++ci) {
+        const double low = Least(slowest[ci], fastest[ci], least[ci], most[ci]) + add;
+        if (low <= ceiling) found.push_back({ai, bi, static_cast<int>(ci), low});
       }
     }
     // 3. The full model, the most promising first.
     return WeighKept(found);
   }
 
-  // Works out the bounds of every pair not yet ready: those without the
-  // warning, or with `warned` those with it too. Shared among the cores.
-  void Prepare(BoundedSpace& bounded, bool warned) const {
+  // Each cell's figures per farad without stored charge, shared among the
+  // cores.
+  std::vector<PerFarad> Units(const std::vector<std::pair<int, int>>& cells) const {
+    std::vector<PerFarad> out(cells.size());
+    RunShares(CoresFor(cells.size()), [&](size_t first, size_t step) {
+      for (size_t k = first; k < cells.size(); k += step)
+        out[k] = Unit(cells[k].first, cells[k].second);
+    });
+    return out;
+  }
+
+  // The sketch of every pair, from few evaluations, by two facts of the
+  // circuit (those BracketedPairs uses; the integrals' own error widens
+  // each bound by kIntegralSlack):
+  // - the high time rises with Rb (through D2's reverse current only), so
+  //   a row's ends bound it for every Rb between them;
+  // - the low time falls as Ra grows (pin 7's pull-up), so two anchor rows
+  //   weighed whole bound it for every row between them.
+  // Anchor rows lie kAnchorStep apart in 1/Ra from the practical range up
+  // (pin 7 then moves the low time by about half a percent between them)
+  // and an octave apart below it; any row that does not run at its
+  // smallest Rb, and its neighbours, is an anchor too (a stall costs no
+  // integral). Between two anchors a row runs where the smaller Ra's row
+  // runs and stops where the larger one's low phase stops; where the two
+  // disagree, or an anchor stops for another reason, the pair is weighed.
+  void Sketch(BoundedSpace& s) const {
+    const int n = static_cast<int>(space_.ra.size()), m = static_cast<int>(space_.rb.size());
+    const size_t pairs = static_cast<size_t>(n) * static_cast<size_t>(m);
+    s.runs.assign(pairs, 0);
+    for (std::vector<float>* v : {&s.highLeast, &s.highMost, &s.lowLeast, &s.lowMost})
+      v->assign(pairs, 0);
+    s.slot.assign(pairs, -1);
+    auto pairOf = [&](int ai, int bi) {
+      return static_cast<size_t>(ai) * static_cast<size_t>(m) + static_cast<size_t>(bi);
+    };
+    auto record = [&](int ai, int bi, double highLeast, double highMost, double lowLeast,
+                      double lowMost) {
+      const size_t p = pairOf(ai, bi);
+      s.runs[p] = 1;
+      s.highLeast[p] = Down(highLeast * (1 - kIntegralSlack));
+      s.highMost[p] = Up(highMost * (1 + kIntegralSlack));
+      s.lowLeast[p] = Down(lowLeast * (1 - kIntegralSlack));
+      s.lowMost[p] = Up(lowMost * (1 + kIntegralSlack));
+    };
+    auto exact = [&](int ai, int bi, const PerFarad& u) {
+      if (u.Works()) record(ai, bi, u.high, u.high, u.low, u.low);
+    };
+    // The most charge each row's diodes move: the fall's does not depend on
+    // Rb, and the rise's is largest at the smallest Rb (D2 then carries the
+    // most current as the low phase ends).
+    s.charges.resize(static_cast<size_t>(n));
+    for (int ai = 0; ai < n; ++ai)
+      s.charges[static_cast<size_t>(ai)] = StoredChargesOf(space_.ra[ai], space_.rb.front(), parts_);
+    std::vector<std::pair<int, int>> cells;
+    for (int ai = 0; ai < n; ++ai) cells.push_back({ai, 0});
+    const std::vector<PerFarad> probe = Units(cells);
+    const PracticalLimits limits;
+    auto farApart = [&](int a, int i) {
+      const double from = space_.ra[a], to = space_.ra[i];
+      return from < limits.ohmsLow ? to > kSketchOctave * from
+                                   : 1 / from - 1 / to > kAnchorStep / limits.ohmsLow;
+    };
+    std::vector<int> anchors;
+    for (int i = 0; i < n; ++i) {
+      const bool edge = i == 0 || i == n - 1 || !probe[i].Works() || !probe[i - 1].Works() ||
+                        !probe[i + 1].Works();
+      if (edge || farApart(anchors.back(), i + 1)) anchors.push_back(i);
+    }
+    cells.clear();
+    for (const int a : anchors)
+      for (int bi = 0; bi < m; ++bi) cells.push_back({a, bi});
+    const std::vector<PerFarad> anchor = Units(cells);
+    auto cell = [&](size_t k, int bi) -> const PerFarad& {
+      return anchor[k * static_cast<size_t>(m) + static_cast<size_t>(bi)];
+    };
+    for (size_t k = 0; k < anchors.size(); ++k)
+      for (int bi = 0; bi < m; ++bi) exact(anchors[k], bi, cell(k, bi));
+    // The rows between: each one's far end, where the smaller Ra's row
+    // last runs.
+    std::vector<int> runsTo(anchors.size(), 0);
+    for (size_t k = 0; k < anchors.size(); ++k)
+      while (runsTo[k] < m && cell(k, runsTo[k]).Works()) ++runsTo[k];
+    cells.clear();
+    for (size_t k = 0; k + 1 < anchors.size(); ++k)
+      for (int i = anchors[k] + 1; i < anchors[k + 1]; ++i)
+        if (runsTo[k] > 1) cells.push_back({i, runsTo[k] - 1});
+    const std::vector<PerFarad> ends = Units(cells);
+    std::vector<std::pair<int, int>> weigh;
+    size_t next = 0;
+    for (size_t k = 0; k + 1 < anchors.size(); ++k) {
+      for (int i = anchors[k] + 1; i < anchors[k + 1]; ++i) {
+        const int sure = runsTo[k];
+        const PerFarad& first = probe[i];
+        const PerFarad& last = sure > 1 ? ends[next++] : first;
+        exact(i, 0, first);
+        if (sure > 1) exact(i, sure - 1, last);
+        const bool ends_run = first.Works() && last.Works();
+        for (int bi = 1; bi < m; ++bi) {
+          if (bi == sure - 1) continue;
+          const PerFarad& larger = cell(k + 1, bi);
+          if (bi < sure && ends_run && larger.Works()) {
+            const PerFarad& smaller = cell(k, bi);
+            record(i, bi, std::min(first.high, last.high), std::max(first.high, last.high),
+                   std::min(smaller.low, larger.low), std::max(smaller.low, larger.low));
+          } else if (bi < sure || larger.status != AsBuiltStatus::DischargeStalls) {
+            weigh.push_back({i, bi});
+          }
+        }
+      }
+    }
+    const std::vector<PerFarad> weighed = Units(weigh);
+    for (size_t w = 0; w < weigh.size(); ++w) exact(weigh[w].first, weigh[w].second, weighed[w]);
+    s.sketched = true;
+  }
+
+  // The pairs, in order, whose sketch leaves some capacitor a chance to lie
+  // within `ceiling`: the exact bounds of a pair lie within those its sketch
+  // gives (the same rounding outward, a wider reach, phases within the
+  // sketch's), so no pair left out would have had a combination kept.
+  std::vector<size_t> Entering(const BoundedSpace& s, double ceiling) const {
+    const size_t rbCount = space_.rb.size(), pairs = s.runs.size();
+    const int count = static_cast<int>(space_.c.size());
+    const double timing = target_.timing;
+    constexpr double slack = kTimingSlack + kIntegralSlack;
+    const size_t threads = CoresFor(pairs / 4096 + 1);
+    std::vector<std::vector<size_t>> shares(threads);
+    RunShares(threads, [&](size_t first, size_t step) {
+      const size_t from = pairs * first / step, to = pairs * (first + 1) / step;
+      for (size_t p = from; p < to; ++p) {
+        if (!s.runs[p]) continue;
+        const int ai = static_cast<int>(p / rbCount), bi = static_cast<int>(p % rbCount);
+        const double add = Margin(ai, bi);
+        if (add > ceiling) continue;
+        const double ra = space_.ra[ai], rb = space_.rb[bi];
+        const StoredCharges& charges = s.charges[static_cast<size_t>(ai)];
+        auto at = [&](int ci) {
+          const double c = space_.c[ci];
+          const PhaseBox phases{c * s.highLeast[p], c * s.highMost[p], c * s.lowLeast[p],
+                                c * s.lowMost[p]};
+          const StoredChargeReach r =
+              StoredChargeReachAtMost({2, ra, rb, c}, parts_, phases, charges);
+          FigureBounds f = BoundsOf(phases, {r.high + slack, r.lowShorter + slack,
+                                             r.lowLonger + slack});
+          f.slowest = Down(f.slowest);
+          f.fastest = Up(f.fastest);
+          f.dutyLeast = Down(f.dutyLeast);
+          f.dutyMost = Up(f.dutyMost);
+          return f;
+        };
+        // The capacitor where the period's middle meets the target: from
+        // there both bounds run past it the same way as C moves.
+        const double middle =
+            (double{s.highLeast[p]} + s.highMost[p] + s.lowLeast[p] + s.lowMost[p]) / 2;
+        const int crossing = static_cast<int>(
+            std::lower_bound(space_.c.begin(), space_.c.end(), 1 / (timing * middle)) -
+            space_.c.begin());
+        int lo = crossing;
+        while (lo > 0) {
+          const double slowest = at(lo - 1).slowest;
+          if (slowest > timing && slowest / timing - 1 + add > ceiling) break;
+          --lo;
+        }
+        for (int ci = lo; ci < count; ++ci) {
+          const FigureBounds f = at(ci);
+          if (f.fastest < timing && 1 - std::max(f.fastest, 0.0) / timing + add > ceiling) break;
+          if (Least(f.slowest, f.fastest, f.dutyLeast, f.dutyMost) + add <= ceiling) {
+            shares[first].push_back(p);
+            break;
+          }
+        }
+      }
+    });
+    std::vector<size_t> out;
+    for (const std::vector<size_t>& share : shares) out.insert(out.end(), share.begin(), share.end());
+    return out;
+  }
+
+  // Works out the exact bounds of every pair in `pairs` not yet bounded:
+  // its figures per farad and each capacitor's bounds with stored charge,
+  // shared among the cores.
+  void Prepare(BoundedSpace& bounded, const std::vector<size_t>& pairs) const {
     const size_t rbCount = space_.rb.size(), count = space_.c.size();
     std::vector<size_t> pending;
-    for (size_t p = 0; p < bounded.ready.size(); ++p) {
-      const int ai = static_cast<int>(p / rbCount), bi = static_cast<int>(p % rbCount);
-      if (!bounded.ready[p] && (warned || Margin(ai, bi) == 0)) pending.push_back(p);
+    for (const size_t p : pairs) {
+      if (bounded.slot[p] >= 0) continue;
+      bounded.slot[p] = static_cast<int>(bounded.units.size());
+      bounded.units.emplace_back();
+      pending.push_back(p);
     }
+    const size_t combinations = bounded.units.size() * count;
+    for (std::vector<float>* v :
+         {&bounded.slowest, &bounded.fastest, &bounded.dutyLeast, &bounded.dutyMost})
+      v->resize(combinations);
     RunShares(CoresFor(pending.size()), [&](size_t first, size_t step) {
       PairBounds b;
       for (size_t k = first; k < pending.size(); k += step) {
         const size_t p = pending[k];
         const int ai = static_cast<int>(p / rbCount), bi = static_cast<int>(p % rbCount);
+        const size_t at = static_cast<size_t>(bounded.slot[p]);
         const PerFarad unit = Unit(ai, bi);
-        bounded.units[p] = unit;
-        if (unit.Works()) {
-          BoundPair(ai, bi, &unit, b);
-          for (size_t ci = 0; ci < count; ++ci) {
-            bounded.slowest[p * count + ci] = Down(b.slowest[ci]);
-            bounded.fastest[p * count + ci] = Up(b.fastest[ci]);
-            bounded.dutyLeast[p * count + ci] = Down(b.dutyLeast[ci]);
-            bounded.dutyMost[p * count + ci] = Up(b.dutyMost[ci]);
-          }
+        bounded.units[at] = unit;
+        if (!unit.Works()) continue;
+        BoundPair(ai, bi, &unit, b);
+        for (size_t ci = 0; ci < count; ++ci) {
+          bounded.slowest[at * count + ci] = Down(b.slowest[ci]);
+          bounded.fastest[at * count + ci] = Up(b.fastest[ci]);
+          bounded.dutyLeast[at * count + ci] = Down(b.dutyLeast[ci]);
+          bounded.dutyMost[at * count + ci] = Up(b.dutyMost[ci]);
         }
-        bounded.ready[p] = 1;
       }
     });
   }
@@ -1177,6 +1387,25 @@ class StoredChargeSearch {
     }
     const StoredChargeReach r = StoredChargeReachOf({2, ra, rb, c}, parts_, high, low, charges);
     return {r.high + slack, r.lowShorter + slack, r.lowLonger + slack};
+  }
+
+  // One combination's bounds from its phases without stored charge, each
+  // within [least, most] seconds, and how far stored charge reaches.
+  static FigureBounds BoundsOf(const PhaseBox& phases, const PhaseReach& e) {
+    FigureBounds f;
+    const double highLeast = phases.highLeast * std::max(0.0, 1 - e.high);
+    const double lowLeast = phases.lowLeast * std::max(0.0, 1 - e.lowShorter);
+    const double highMost = phases.highMost * (1 + e.high);
+    const double lowMost = phases.lowMost * (1 + e.lowLonger);
+    const double shortest = highLeast + lowLeast;
+    if (shortest > 0) f.fastest = 1 / shortest;
+    f.slowest = 1 / (highMost + lowMost);
+    // The duty ratio with each phase within its reach.
+    if (std::isfinite(highMost + lowMost) && highLeast + lowMost > 0 && highMost + lowLeast > 0) {
+      f.dutyLeast = 100 * highLeast / (highLeast + lowMost);
+      f.dutyMost = 100 * highMost / (highMost + lowLeast);
+    }
+    return f;
   }
 
   // The least |x/target − 1| for x in [low, high]; 0 when the bound leaves

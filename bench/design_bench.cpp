@@ -164,6 +164,10 @@ bool SameRows(const std::vector<Candidate>& a, const std::vector<Candidate>& b) 
   return true;
 }
 
+// The same parts with the diodes' stored charge left out (CJO = TT = 0):
+// every phase then scales with C, and the search needs no transient.
+BuildParts PlainParts() { return WithoutChargeStorage(AsBuiltParts()); }
+
 // The first target over a space: nothing kept from an earlier search.
 void BM_AsBuiltSearch(benchmark::State& state) {
   const DesignTarget target = AsBuiltTarget(static_cast<int>(state.range(0)));
@@ -177,6 +181,22 @@ void BM_AsBuiltSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AsBuiltSearch)
+    ->ArgNames({"target", "series"})
+    ->ArgsProduct({{0, 1, 2, 3}, {24, 96}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AsBuiltSearchWithoutStoredCharge(benchmark::State& state) {
+  const DesignTarget target = AsBuiltTarget(static_cast<int>(state.range(0)));
+  const DesignSpace& space = AsBuiltSpace(static_cast<int>(state.range(1)));
+  const BuildParts parts = PlainParts();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetAsBuiltSearches();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(AsBuiltDesignSearch(target, space, 20, parts));
+  }
+}
+BENCHMARK(BM_AsBuiltSearchWithoutStoredCharge)
     ->ArgNames({"target", "series"})
     ->ArgsProduct({{0, 1, 2, 3}, {24, 96}})
     ->Unit(benchmark::kMillisecond);
@@ -201,12 +221,14 @@ BENCHMARK(BM_AsBuiltNextTarget)->ArgName("target")->DenseRange(0, 3)->Unit(bench
 // Weighing every combination as built over E24 × E6, beside the search;
 // "agrees" reports whether the two lists are equal row for row and bit for
 // bit (each power-of-ten copy a design of its own).
+// range(1): 1 with the diodes' stored charge (about 150 s a target), 0
+// without (about 5 s).
 void BM_AsBuiltExhaustive(benchmark::State& state) {
   const DesignTarget target = AsBuiltTarget(static_cast<int>(state.range(0)));
   DesignSpace space = AsBuiltSpace(24);
   space.resistorsPerDecade = 0;
   space.capacitorsPerDecade = 0;
-  const BuildParts parts = AsBuiltParts();
+  const BuildParts parts = state.range(1) ? AsBuiltParts() : PlainParts();
   std::vector<Candidate> rows;
   for (auto _ : state) {
     rows = ExhaustiveSearch(target, space, 20, AsBuiltFigureModel(2, parts));
@@ -215,8 +237,8 @@ void BM_AsBuiltExhaustive(benchmark::State& state) {
   state.counters["agrees"] = SameRows(rows, AsBuiltDesignSearch(target, space, 20, parts));
 }
 BENCHMARK(BM_AsBuiltExhaustive)
-    ->ArgName("target")
-    ->DenseRange(0, 3)
+    ->ArgNames({"target", "stored_charge"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

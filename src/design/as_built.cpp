@@ -1224,8 +1224,7 @@ StoredChargeReach WideReach(const AsBuiltCircuit& circuit, const BuildParts& par
   const double lowStall = std::max(1.0, phases.lowMost / (c * circuit.rb * kLn2));
   const double highStall = std::max(1.0, phases.highMost / (c * circuit.ra * kLn2));
   const double lowTerms = (kTransitReach * d.tt / phases.lowLeast + kTransientReach) * lowStall;
-  const double highTerms =
-      (kTransitReach * d.tt / phases.highLeast + kTransientReach) * highStall;
+  const double highTerms = (kTransitReach * d.tt / phases.highLeast + kTransientReach) * highStall;
   // The charge D1 gives up takes its own share of the swing off the low
   // phase at most (it leaves at the phase's largest current), and the
   // factor's room beyond that share is capped: where that share is large,

@@ -1166,7 +1166,8 @@ class StoredChargeSearch {
     // most current as the low phase ends).
     s.charges.resize(static_cast<size_t>(n));
     for (int ai = 0; ai < n; ++ai)
-      s.charges[static_cast<size_t>(ai)] = StoredChargesOf(space_.ra[ai], space_.rb.front(), parts_);
+      s.charges[static_cast<size_t>(ai)] =
+          StoredChargesOf(space_.ra[ai], space_.rb.front(), parts_);
     std::vector<std::pair<int, int>> cells;
     for (int ai = 0; ai < n; ++ai) cells.push_back({ai, 0});
     const std::vector<PerFarad> probe = Units(cells);
@@ -1255,8 +1256,8 @@ class StoredChargeSearch {
                                 c * s.lowMost[p]};
           const StoredChargeReach r =
               StoredChargeReachAtMost({2, ra, rb, c}, parts_, phases, charges);
-          FigureBounds f = BoundsOf(phases, {r.high + slack, r.lowShorter + slack,
-                                             r.lowLonger + slack});
+          FigureBounds f =
+              BoundsOf(phases, {r.high + slack, r.lowShorter + slack, r.lowLonger + slack});
           f.slowest = Down(f.slowest);
           f.fastest = Up(f.fastest);
           f.dutyLeast = Down(f.dutyLeast);
@@ -1287,7 +1288,8 @@ class StoredChargeSearch {
       }
     });
     std::vector<size_t> out;
-    for (const std::vector<size_t>& share : shares) out.insert(out.end(), share.begin(), share.end());
+    for (const std::vector<size_t>& share : shares)
+      out.insert(out.end(), share.begin(), share.end());
     return out;
   }
 

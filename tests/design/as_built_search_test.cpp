@@ -101,6 +101,10 @@ TEST(AsBuiltSearch, EqualsWeighingEveryCombinationOverRealDiodes) {
       {"TLC555", "1N5817", 9, {2, 37000, std::nullopt}, 12},
       {"ICM7555", "1N4001", 15, {2, 20, std::nullopt}, 5},
       {"NE555", "1N4148", 3.3, {2, 5000, 30.0}, 8},
+      // Diodes without stored charge: the search without transients.
+      {"NE555", "1N914", 5, {2, 1084, std::nullopt}, 20},
+      {"TLC555", "2.52n,1.752,0.568", 3.3, {2, 37000, std::nullopt}, 12},
+      {"ICM7555", "1N914", 9, {2, 500, 40.0}, 8},
   };
   const DesignSpace space = SpaceOf(2, Series::E12, 680, 3.3e5f, Series::E3, 1e-9f, 1e-5f);
   for (const Case& k : cases) {

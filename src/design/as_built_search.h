@@ -37,9 +37,10 @@ FigureModel AsBuiltFigureModel(int mode, const BuildParts& parts);
 // charge (re-weighed with it), and `report` says whether the list was
 // proven equal to weighing every combination. A budget of
 // std::numeric_limits<int>::max() always proves it. What no target changes
-// (each resistor pair's bounds, the transients run) is kept for the next
-// search over the same space and parts: a designer's next target takes a
-// few milliseconds plus the transients it needs anew.
+// (a sketch of every resistor pair, the exact bounds of the pairs a target
+// needed, the transients run) is kept for the next search over the same
+// space and parts: a designer's next target takes a few milliseconds plus
+// the transients it needs anew.
 struct AsBuiltSearchReport {
   bool proven = true;
   int fullEvaluations = 0;  // transients run with stored charge
@@ -47,8 +48,8 @@ struct AsBuiltSearchReport {
   // of the list is among them, so its figures need no transient again.
   std::map<std::array<float, 3>, AsBuiltFigures> weighed;
 };
-// Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 117
-// transients, 37 kHz with any duty 457; 0.02–0.12 s on two cores). A
+// Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 106
+// transients, 37 kHz with any duty 344; 0.02–0.12 s on two cores). A
 // transient's cost varies a hundredfold with the diode and the circuit, so
 // the weighing also stops once the transients, the seeds' included, have
 // taken kStoredChargeSteps steps (about 0.4 μs each: a second's work,

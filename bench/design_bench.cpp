@@ -169,10 +169,11 @@ bool SameRows(const std::vector<Candidate>& a, const std::vector<Candidate>& b) 
 BuildParts PlainParts() { return WithoutChargeStorage(AsBuiltParts()); }
 
 // The first target over a space: nothing kept from an earlier search.
+// range(2): 1 with the diodes' stored charge, 0 without.
 void BM_AsBuiltSearch(benchmark::State& state) {
   const DesignTarget target = AsBuiltTarget(static_cast<int>(state.range(0)));
   const DesignSpace& space = AsBuiltSpace(static_cast<int>(state.range(1)));
-  const BuildParts parts = AsBuiltParts();
+  const BuildParts parts = state.range(2) ? AsBuiltParts() : PlainParts();
   for (auto _ : state) {
     state.PauseTiming();
     ForgetAsBuiltSearches();
@@ -181,24 +182,8 @@ void BM_AsBuiltSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AsBuiltSearch)
-    ->ArgNames({"target", "series"})
-    ->ArgsProduct({{0, 1, 2, 3}, {24, 96}})
-    ->Unit(benchmark::kMillisecond);
-
-void BM_AsBuiltSearchWithoutStoredCharge(benchmark::State& state) {
-  const DesignTarget target = AsBuiltTarget(static_cast<int>(state.range(0)));
-  const DesignSpace& space = AsBuiltSpace(static_cast<int>(state.range(1)));
-  const BuildParts parts = PlainParts();
-  for (auto _ : state) {
-    state.PauseTiming();
-    ForgetAsBuiltSearches();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(AsBuiltDesignSearch(target, space, 20, parts));
-  }
-}
-BENCHMARK(BM_AsBuiltSearchWithoutStoredCharge)
-    ->ArgNames({"target", "series"})
-    ->ArgsProduct({{0, 1, 2, 3}, {24, 96}})
+    ->ArgNames({"target", "series", "stored_charge"})
+    ->ArgsProduct({{0, 1, 2, 3}, {24, 96}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 // A target typed after another over the same space, as in the designer:

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -54,6 +55,13 @@ namespace {
 // Keystrokes closer together than this are one change: the search runs
 // once the typing pauses.
 constexpr int kTypingPauseMs = 15;
+// A search that took longer than kSlowSearchMs (ranking as built with slow
+// diodes runs up to a second or two) holds the window while it runs: the
+// next ones wait for a pause as long as it took, up to kLongestPauseMs, so
+// that a number typed at a person's pace is searched once, not at every
+// key.
+constexpr qint64 kSlowSearchMs = 100;
+constexpr qint64 kLongestPauseMs = 400;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -729,7 +737,12 @@ void DesignerWindow::Recalculate() {
   // the program without closing its windows loses nothing.
   designer_settings::SaveInputs(*this, mode_);
   shown_ = Request();
+  QElapsedTimer took;
+  took.start();
   DesignResult result = RunDesign(shown_);
+  const qint64 elapsed = took.elapsed();
+  pause_->setInterval(static_cast<int>(elapsed > kSlowSearchMs ? std::min(elapsed, kLongestPauseMs)
+                                                               : kTypingPauseMs));
   QString status = result.problem.empty()
                        ? QStringLiteral("%1 件").arg(static_cast<int>(result.rows.size()))
                        : Q(result.problem);

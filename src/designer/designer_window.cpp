@@ -55,13 +55,19 @@ namespace {
 // Keystrokes closer together than this are one change: the search runs
 // once the typing pauses.
 constexpr int kTypingPauseMs = 15;
-// A search that took longer than kSlowSearchMs (ranking as built with slow
-// diodes runs up to a second or two) holds the window while it runs: the
-// next ones wait for a pause as long as it took, up to kLongestPauseMs, so
-// that a number typed at a person's pace is searched once, not at every
-// key.
+// After a search that took longer than kSlowSearchMs (ranking as built
+// with slow diodes runs up to a second or two) the next waits for a pause
+// as long as it took, up to kLongestPauseMs, so that a number typed at a
+// person's pace is searched once, not at every key.
 constexpr qint64 kSlowSearchMs = 100;
 constexpr qint64 kLongestPauseMs = 400;
+
+// Ranking as built with diodes that store charge: transients of a
+// millisecond or more each, so the search runs on a thread of its own and
+// the window keeps answering.
+bool SearchesAway(const DesignRequest& request) {
+  return request.mode == 2 && request.rankAsBuilt && PartsOf(request).diode.StoresCharge();
+}
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -147,7 +153,7 @@ DesignerWindow::DesignerWindow(MainWindowLink* link, QWidget* parent, int mode)
   pause_->setSingleShot(true);
   pause_->setTimerType(Qt::PreciseTimer);
   pause_->setInterval(kTypingPauseMs);
-  connect(pause_, &QTimer::timeout, this, &DesignerWindow::Recalculate);
+  connect(pause_, &QTimer::timeout, this, &DesignerWindow::Search);
 
   // The inputs scroll on a short screen; the table, the diagram and the
   // buttons stay in view.
@@ -182,6 +188,9 @@ DesignerWindow::DesignerWindow(MainWindowLink* link, QWidget* parent, int mode)
 }
 
 DesignerWindow::~DesignerWindow() {
+  // A search still running finishes first (its answer, posted to this
+  // window, goes with it).
+  if (searcher_.joinable()) searcher_.join();
   // Closing the main window takes the designer with it, without a close.
   if (!saved_) {
     designer_settings::SaveInputs(*this, mode_);
@@ -729,20 +738,73 @@ void DesignerWindow::MarkFields(const DesignResult& result) {
 
 void DesignerWindow::Schedule() { pause_->start(); }
 
-bool DesignerWindow::Pending() const { return pause_->isActive(); }
+bool DesignerWindow::Pending() const {
+  return pause_->isActive() || searching_ || waiting_.has_value();
+}
 
 void DesignerWindow::Recalculate() {
   pause_->stop();
+  // An answer still on its way is for inputs older than these.
+  ++asked_;
+  waiting_.reset();
   // Kept as they are asked for, not only at closing: a session that ends
   // the program without closing its windows loses nothing.
   designer_settings::SaveInputs(*this, mode_);
-  shown_ = Request();
+  const DesignRequest request = Request();
   QElapsedTimer took;
   took.start();
-  DesignResult result = RunDesign(shown_);
-  const qint64 elapsed = took.elapsed();
-  pause_->setInterval(static_cast<int>(elapsed > kSlowSearchMs ? std::min(elapsed, kLongestPauseMs)
-                                                               : kTypingPauseMs));
+  DesignResult result = RunDesign(request);
+  Show(std::move(result), request, took.elapsed());
+}
+
+void DesignerWindow::Search() {
+  const DesignRequest request = Request();
+  if (!SearchesAway(request)) {
+    Recalculate();
+    return;
+  }
+  designer_settings::SaveInputs(*this, mode_);
+  ++asked_;
+  if (searching_)
+    waiting_ = request;  // asked when the search running now ends
+  else
+    SearchAway(request);
+  searchStatus_ = QStringLiteral("計算中…");
+  ShowStatus();
+}
+
+void DesignerWindow::SearchAway(const DesignRequest& request) {
+  searching_ = true;
+  if (searcher_.joinable()) searcher_.join();
+  searcher_ = std::thread([this, request, id = asked_] {
+    QElapsedTimer took;
+    took.start();
+    DesignResult result = RunDesign(request);
+    const qint64 elapsed = took.elapsed();
+    QMetaObject::invokeMethod(
+        this,
+        [this, result = std::move(result), request, id, elapsed]() mutable {
+          Found(std::move(result), request, id, elapsed);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void DesignerWindow::Found(DesignResult result, const DesignRequest& request, int id, qint64 took) {
+  searching_ = false;
+  if (waiting_) {
+    const DesignRequest next = *waiting_;
+    waiting_.reset();
+    SearchAway(next);
+  }
+  // Only the answer to the inputs as they stand is shown.
+  if (id == asked_) Show(std::move(result), request, took);
+}
+
+void DesignerWindow::Show(DesignResult result, const DesignRequest& request, qint64 took) {
+  shown_ = request;
+  pause_->setInterval(
+      static_cast<int>(took > kSlowSearchMs ? std::min(took, kLongestPauseMs) : kTypingPauseMs));
   QString status = result.problem.empty()
                        ? QStringLiteral("%1 件").arg(static_cast<int>(result.rows.size()))
                        : Q(result.problem);

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
+#include <QtGlobal>
 #include <array>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,7 +56,7 @@ class DesignerWindow : public QWidget {
   QSize DefaultSize() const;
   // Runs the search now instead of after the typing pause.
   void Recalculate();
-  // Whether a search is waiting for the typing pause to end.
+  // Whether a search is waiting for the typing pause to end, or running.
   bool Pending() const;
 
   DesignTableModel& Model() const { return *model_; }
@@ -94,6 +96,13 @@ class DesignerWindow : public QWidget {
   std::vector<std::pair<QString, QString>> About() const;
   std::vector<int> ShownOrder() const;
   void Schedule();
+  // The typing pause's end: the search, on a thread of its own where it
+  // takes long (SearchAway), the answer shown when it comes (Found) unless
+  // the inputs changed meanwhile.
+  void Search();
+  void SearchAway(const DesignRequest& request);
+  void Found(DesignResult result, const DesignRequest& request, int id, qint64 took);
+  void Show(DesignResult result, const DesignRequest& request, qint64 took);
   void ModeChanged(int mode);
   void ShowMode();
   void SelectionChanged();
@@ -107,6 +116,10 @@ class DesignerWindow : public QWidget {
   std::unique_ptr<DesignTableModel> model_;
   DesignSortModel* sorted_ = nullptr;
   QTimer* pause_ = nullptr;
+  std::thread searcher_;
+  int asked_ = 0;  // the number of the search asked last
+  bool searching_ = false;
+  std::optional<DesignRequest> waiting_;  // asked while a search ran
   int mode_ = 1;
   int sizedFor_ = 0;  // the circuit the columns were sized for
   QString searchStatus_;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -549,6 +550,40 @@ TEST_F(WithMainWindow, DiagramAndSpreadShowTheCircuitTheTableRanksBy) {
     EXPECT_TRUE(spread->text().contains(asBuilt ? QStringLiteral("（実回路）")
                                                 : QStringLiteral("（理想の回路）")))
         << spread->text().toStdString();
+  }
+}
+
+// Ranking as built with diodes that store charge runs away from the window
+// once the typing pauses: the answer that comes is the one the inputs ask
+// for now, the same rows a search on the spot gives, and an answer to
+// inputs changed meanwhile never shows.
+TEST_F(WithMainWindow, SlowRankingAnswersTheInputsAsTheyStand) {
+  DesignerWindow* designer = OpenDesigner(*form);
+  Child<QToolButton>(designer, "modeButton2")->click();
+  auto* timer = Child<QComboBox>(designer, "timerList");
+  auto* diode = Child<QComboBox>(designer, "diodeList");
+  timer->setCurrentIndex(timer->findText(QStringLiteral("NE555")));
+  diode->setCurrentIndex(diode->findText(QStringLiteral("1N4148")));
+  Child<QCheckBox>(designer, "rankAsBuilt")->setChecked(true);
+  Type(Child<QLineEdit>(designer, "dutyEdit"), "60");
+  auto* timing = Child<QLineEdit>(designer, "timingEdit");
+  Type(timing, "2000");
+  // The first target's search starts; another is typed while it runs.
+  QTest::qWait(30);
+  Type(timing, "1000");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !designer->Pending(); }, 30000));
+  EXPECT_EQ(designer->Model().Result().targetTiming, 1000);
+  std::vector<std::array<double, 3>> away;
+  for (int i = 0; i < designer->Model().rowCount(); ++i) {
+    const DesignRow& row = *designer->Model().RowAt(i);
+    away.push_back({row.ra.value, row.rb.value, row.c.value});
+  }
+  ASSERT_FALSE(away.empty());
+  designer->Recalculate();
+  ASSERT_EQ(designer->Model().rowCount(), static_cast<int>(away.size()));
+  for (int i = 0; i < designer->Model().rowCount(); ++i) {
+    const DesignRow& row = *designer->Model().RowAt(i);
+    EXPECT_EQ((std::array<double, 3>{row.ra.value, row.rb.value, row.c.value}), away[i]) << i;
   }
 }
 

@@ -181,7 +181,9 @@ DesignerWindow::DesignerWindow(MainWindowLink* link, QWidget* parent, int mode)
   layout->addWidget(splitter);
 
   Seed(mode);
-  Recalculate();
+  // Inputs remembered from the last session may ask for a slow ranking:
+  // the window opens at once and the answer follows.
+  Search();
   resize(DefaultSize());
   // The target is what one types first.
   timing_->setFocus();

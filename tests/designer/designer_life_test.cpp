@@ -220,6 +220,8 @@ TEST_F(Designer, EveryInputAndThePlaceSurviveClosingAndAnotherSession) {
   EXPECT_EQ(designer->size(), placed.size());
   EXPECT_LE((designer->geometry().topLeft() - placed.topLeft()).manhattanLength(), 2);
   EXPECT_EQ(designer->Request().mode, 2);
+  // Ranked as built with 1N4001: the answer follows the opened window.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !designer->Pending(); }, 30000));
   EXPECT_GT(designer->Model().rowCount(), 0);
 }
 

@@ -1342,10 +1342,13 @@ class StoredChargeSearch {
         proven = false;
         break;
       }
-      // The next few, as many as the budget leaves, weighed at once; each
-      // then passes the same test it would have one by one.
-      const size_t count =
+      // The next few, as many as the budget leaves and as lie within the
+      // list's last rank now, weighed at once; each then passes the same
+      // test it would have one by one.
+      size_t count =
           std::min({kWeighedAtOnce, kept.size() - next, static_cast<size_t>(budget_ - spent)});
+      for (size_t i = 1; i < count; ++i)
+        if (kept[next + i].low > list_.Threshold()) count = i;
       std::vector<Cell> cells;
       for (size_t i = next; i < next + count; ++i)
         cells.push_back({kept[i].ra, kept[i].rb, kept[i].c});

@@ -14,12 +14,18 @@ set(QUOMIRA_ICON_SIZES 16 22 24 32 48 64 128 256)
 target_include_directories(quomira PRIVATE ${QUOMIRA_DATA_DIR})
 
 install(TARGETS quomira quomira-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The designer's module, which the program loads when the designer first
+# opens: in the package's private library folder, where the program looks
+# for it (src/app), read-only like every shared object.
+install(TARGETS quomira_designer_module LIBRARY DESTINATION ${QUOMIRA_DESIGNER_MODULE_DIR}
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # Stripping keeps the compiler's identification in .comment (the C run-time
 # start files bring one even when ours have none); as Debian's strip does,
-# take it out of the installed programs.
-foreach(program quomira quomira-cli)
+# take it out of the installed programs and the module.
+foreach(installed ${CMAKE_INSTALL_BINDIR}/quomira ${CMAKE_INSTALL_BINDIR}/quomira-cli
+    ${QUOMIRA_DESIGNER_MODULE_DIR}/$<TARGET_FILE_NAME:quomira_designer_module>)
   install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed}\"
     COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()
 install(FILES ${QUOMIRA_DATA_DIR}/${QUOMIRA_APP_ID}.desktop

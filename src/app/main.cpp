@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/designer_module_loader.h"
 #include "app/designer_opener.h"
 #include "app/program_options.h"
 #include "platform/application.h"
@@ -32,7 +33,7 @@ bool Answer(ProgramAction action) {
 // standard-part designer (標準部品で設計).
 void OpenRequestedWindows(const ProgramOptions& options) {
   // The designer opens over the main window once that is shown.
-  if (options.designer) QTimer::singleShot(0, Form1->Widget(), [] { OpenDesigner(*Form1); });
+  if (options.designer) QTimer::singleShot(0, Form1->Widget(), [] { OpenDesignerModule(*Form1); });
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   // Lets Wayland compositors and task bars match the window to its menu entry.
   QApplication::setDesktopFileName(QStringLiteral("io.github.quomira.Quomira"));
   application.CreateForm(Form1);
-  InstallDesignerOpeners(*Form1);
+  InstallDesignerOpeners(*Form1, OpenDesignerModule);
   OpenRequestedWindows(options);
   return application.Run();
 }

@@ -154,7 +154,7 @@ class Designer : public testing::Test {
     form.reset();
     form = std::make_unique<TForm1>();
     form->DoCreate();
-    InstallDesignerOpeners(*form);
+    InstallDesignerOpeners(*form, OpenDesigner);
   }
   template <class T>
   static T* Child(QWidget* parent, const char* name) {

@@ -161,7 +161,7 @@ class WithMainWindow : public testing::Test {
     designer_settings::Store()->clear();
     form = std::make_unique<TForm1>();
     form->DoCreate();
-    InstallDesignerOpeners(*form);
+    InstallDesignerOpeners(*form, OpenDesigner);
   }
 
   static void Type(TEdit* edit, const char* text) {

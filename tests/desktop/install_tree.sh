@@ -1,9 +1,11 @@
 #!/bin/sh
-# install_tree.sh CMAKE BUILD_DIR STAGE_DIR APP_ID
+# install_tree.sh CMAKE BUILD_DIR STAGE_DIR APP_ID MODULE_FROM_BIN
 # Installs the build into a scratch prefix and checks that the menu entry, the
-# AppStream metadata, the icons and the program refer to one another.
+# AppStream metadata, the icons and the program refer to one another, and that
+# the designer's module lies at MODULE_FROM_BIN from the program's folder,
+# where the program looks for it.
 set -u
-cmake=$1 build=$2 stage=$3 id=$4
+cmake=$1 build=$2 stage=$3 id=$4 module_from_bin=$5
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 
@@ -20,6 +22,15 @@ metainfo=$stage/share/metainfo/$id.metainfo.xml
 for exec_name in $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop"); do
   [ -x "$stage/bin/$exec_name" ] || bad "Exec=$exec_name is not an installed program"
 done
+
+# The designer's module lies where the installed program looks for it, and
+# is not executable.
+module=$stage/bin/$module_from_bin/quomira-designer.so
+if [ ! -f "$module" ]; then
+  bad "no designer module at bin/$module_from_bin"
+elif [ -x "$module" ]; then
+  bad "$module is executable"
+fi
 
 # Every hicolor size holds the entry's icon, at the size its folder names.
 icon=$(sed -n 's/^Icon=//p' "$desktop")

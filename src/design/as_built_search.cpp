@@ -987,82 +987,8 @@ class StoredChargeSearch {
            {&bounded.slowest, &bounded.fastest, &bounded.dutyLeast, &bounded.dutyMost})
         v->clear();
     }
-    // 1. Seeds: each pair's capacitors on either side of the target, by its
-    // sketch; the most promising of them bounded exactly, and those whose
-    // bounds promise the least rank weighed with the full model. (At small
-    // capacitors the stored charge moves a design by up to percents, and
-    // the seeds' worst rank is the ceiling.) The pairs without the warning
-    // first; the others seed only where those are too few.
-    struct Guess {
-      double rank;
-      size_t order;
-      Cell cell;
-      bool operator<(const Guess& o) const {
-        return rank < o.rank || (rank == o.rank && order < o.order);
-      }
-    };
-    const size_t seedCount = static_cast<size_t>(top_);
-    const size_t guessCount = 4 * seedCount;
-    auto offer = [](std::vector<Guess>& heap, size_t size, const Guess& g) {
-      if (heap.size() < size || g < heap.front()) {
-        heap.push_back(g);
-        std::push_heap(heap.begin(), heap.end());
-        if (heap.size() > size) {
-          std::pop_heap(heap.begin(), heap.end());
-          heap.pop_back();
-        }
-      }
-    };
-    std::vector<Guess> best;  // a max-heap of the best guesses so far
-    auto guess = [&](bool warned) {
-      for (int ai = 0; ai < static_cast<int>(space_.ra.size()); ++ai) {
-        for (int bi = 0; bi < static_cast<int>(rbCount); ++bi) {
-          const size_t p = static_cast<size_t>(ai) * rbCount + static_cast<size_t>(bi);
-          const double add = Margin(ai, bi);
-          if ((add > 0) != warned || !bounded.runs[p]) continue;
-          const double high = (double{bounded.highLeast[p]} + bounded.highMost[p]) / 2;
-          const double period = high + (double{bounded.lowLeast[p]} + bounded.lowMost[p]) / 2;
-          const double wanted = 1 / (target_.timing * period);
-          const auto next = std::lower_bound(space_.c.begin(), space_.c.end(), wanted);
-          const int at = static_cast<int>(next - space_.c.begin());
-          for (int ci = std::max(0, at - 1); ci <= std::min(at, static_cast<int>(count) - 1);
-               ++ci) {
-            const double timing = 1 / (space_.c[ci] * period) / target_.timing - 1;
-            const double duty = target_.duty ? 100 * high / period / *target_.duty - 1 : 0;
-            offer(best, guessCount,
-                  {std::max(std::fabs(timing), std::fabs(duty)) + add,
-                   p * count + static_cast<size_t>(ci),
-                   {ai, bi, ci}});
-          }
-        }
-      }
-    };
-    guess(false);
-    if (best.size() < guessCount) guess(true);
-    auto pairOf = [&](const Cell& cell) {
-      return static_cast<size_t>(cell.ra) * rbCount + static_cast<size_t>(cell.rb);
-    };
-    std::vector<size_t> guessed;
-    for (const Guess& g : best) guessed.push_back(pairOf(g.cell));
-    std::sort(guessed.begin(), guessed.end());
-    guessed.erase(std::unique(guessed.begin(), guessed.end()), guessed.end());
-    Prepare(bounded, guessed);
-    std::vector<Guess> promised;
-    for (const Guess& g : best) {
-      const size_t at = static_cast<size_t>(bounded.slot[pairOf(g.cell)]);
-      if (!bounded.units[at].Works()) continue;
-      const size_t k = at * count + static_cast<size_t>(g.cell.c);
-      double most = std::max(std::fabs(bounded.slowest[k] / target_.timing - 1),
-                             std::fabs(bounded.fastest[k] / target_.timing - 1));
-      if (target_.duty)
-        most = std::max({most, std::fabs(bounded.dutyLeast[k] / *target_.duty - 1),
-                         std::fabs(bounded.dutyMost[k] / *target_.duty - 1)});
-      offer(promised, seedCount, {most + Margin(g.cell.ra, g.cell.rb), g.order, g.cell});
-    }
-    std::sort_heap(promised.begin(), promised.end());
-    std::vector<Cell> seeds;
-    for (const Guess& g : promised) seeds.push_back(g.cell);
-    const double ceiling = Seed(seeds);
+    // 1. Seeds, weighed with the full model.
+    const double ceiling = Seed(ChooseSeeds(bounded));
     // 2. Every combination that may lie within it: the pairs whose sketch
     // leaves them a chance get their exact bounds (once per space), and
     // along C both bounds on the frequency fall, so those within the
@@ -1114,6 +1040,92 @@ class StoredChargeSearch {
     return WeighKept(found);
   }
 
+  // The seeds: each pair's capacitors on either side of the target, by its
+  // sketch; the most promising of them bounded exactly, and those whose
+  // bounds promise the least rank weighed with the full model. (At small
+  // capacitors the stored charge moves a design by up to percents, and
+  // the seeds' worst rank is the ceiling.) The pairs without the warning
+  // first; the others seed only where those are too few.
+  std::vector<Cell> ChooseSeeds(BoundedSpace& bounded) const {
+    const size_t count = space_.c.size();
+    struct Guess {
+      double rank;
+      size_t order;
+      Cell cell;
+      bool operator<(const Guess& o) const {
+        return rank < o.rank || (rank == o.rank && order < o.order);
+      }
+    };
+    const size_t seedCount = static_cast<size_t>(top_);
+    const size_t guessCount = 4 * seedCount;
+    auto offer = [](std::vector<Guess>& heap, size_t size, const Guess& g) {
+      if (heap.size() < size || g < heap.front()) {
+        heap.push_back(g);
+        std::push_heap(heap.begin(), heap.end());
+        if (heap.size() > size) {
+          std::pop_heap(heap.begin(), heap.end());
+          heap.pop_back();
+        }
+      }
+    };
+    std::vector<Guess> best;  // a max-heap of the best guesses so far
+    auto guess = [&](bool warned) {
+      for (int ai = 0; ai < static_cast<int>(space_.ra.size()); ++ai) {
+        for (int bi = 0; bi < static_cast<int>(space_.rb.size()); ++bi) {
+          const size_t p = PairOf(ai, bi);
+          const double add = Margin(ai, bi);
+          if ((add > 0) != warned || !bounded.runs[p]) continue;
+          const auto [high, period] = SketchMiddle(bounded, p);
+          const double wanted = 1 / (target_.timing * period);
+          const auto next = std::lower_bound(space_.c.begin(), space_.c.end(), wanted);
+          const int at = static_cast<int>(next - space_.c.begin());
+          for (int ci = std::max(0, at - 1); ci <= std::min(at, static_cast<int>(count) - 1);
+               ++ci) {
+            const double timing = 1 / (space_.c[ci] * period) / target_.timing - 1;
+            const double duty = target_.duty ? 100 * high / period / *target_.duty - 1 : 0;
+            offer(best, guessCount,
+                  {std::max(std::fabs(timing), std::fabs(duty)) + add,
+                   p * count + static_cast<size_t>(ci),
+                   {ai, bi, ci}});
+          }
+        }
+      }
+    };
+    guess(false);
+    if (best.size() < guessCount) guess(true);
+    std::vector<size_t> guessed;
+    for (const Guess& g : best) guessed.push_back(PairOf(g.cell.ra, g.cell.rb));
+    std::sort(guessed.begin(), guessed.end());
+    guessed.erase(std::unique(guessed.begin(), guessed.end()), guessed.end());
+    Prepare(bounded, guessed);
+    std::vector<Guess> promised;
+    for (const Guess& g : best) {
+      const size_t at = static_cast<size_t>(bounded.slot[PairOf(g.cell.ra, g.cell.rb)]);
+      if (!bounded.units[at].Works()) continue;
+      const size_t k = at * count + static_cast<size_t>(g.cell.c);
+      double most = std::max(std::fabs(bounded.slowest[k] / target_.timing - 1),
+                             std::fabs(bounded.fastest[k] / target_.timing - 1));
+      if (target_.duty)
+        most = std::max({most, std::fabs(bounded.dutyLeast[k] / *target_.duty - 1),
+                         std::fabs(bounded.dutyMost[k] / *target_.duty - 1)});
+      offer(promised, seedCount, {most + Margin(g.cell.ra, g.cell.rb), g.order, g.cell});
+    }
+    std::sort_heap(promised.begin(), promised.end());
+    std::vector<Cell> seeds;
+    for (const Guess& g : promised) seeds.push_back(g.cell);
+    return seeds;
+  }
+
+  size_t PairOf(int ai, int bi) const {
+    return static_cast<size_t>(ai) * space_.rb.size() + static_cast<size_t>(bi);
+  }
+
+  // The middle of pair p's sketch: its high time and its period per farad.
+  static std::pair<double, double> SketchMiddle(const BoundedSpace& s, size_t p) {
+    const double high = (double{s.highLeast[p]} + s.highMost[p]) / 2;
+    return {high, high + (double{s.lowLeast[p]} + s.lowMost[p]) / 2};
+  }
+
   // Each cell's figures per farad without stored charge, shared among the
   // cores.
   std::vector<PerFarad> Units(const std::vector<std::pair<int, int>>& cells) const {
@@ -1146,12 +1158,9 @@ class StoredChargeSearch {
     for (std::vector<float>* v : {&s.highLeast, &s.highMost, &s.lowLeast, &s.lowMost})
       v->assign(pairs, 0);
     s.slot.assign(pairs, -1);
-    auto pairOf = [&](int ai, int bi) {
-      return static_cast<size_t>(ai) * static_cast<size_t>(m) + static_cast<size_t>(bi);
-    };
     auto record = [&](int ai, int bi, double highLeast, double highMost, double lowLeast,
                       double lowMost) {
-      const size_t p = pairOf(ai, bi);
+      const size_t p = PairOf(ai, bi);
       s.runs[p] = 1;
       s.highLeast[p] = Down(highLeast * (1 - kIntegralSlack));
       s.highMost[p] = Up(highMost * (1 + kIntegralSlack));
@@ -1266,8 +1275,7 @@ class StoredChargeSearch {
         };
         // The capacitor where the period's middle meets the target: from
         // there both bounds run past it the same way as C moves.
-        const double middle =
-            (double{s.highLeast[p]} + s.highMost[p] + s.lowLeast[p] + s.lowMost[p]) / 2;
+        const double middle = SketchMiddle(s, p).second;
         const int crossing = static_cast<int>(
             std::lower_bound(space_.c.begin(), space_.c.end(), 1 / (timing * middle)) -
             space_.c.begin());

@@ -26,7 +26,9 @@ namespace {
 //   of the capacitor's charge C·Vcc and has settled at 1e-5 of the period:
 //   its figures then lie within about 3e-5 of a ten times finer run, a
 //   hundredth of the agreement with ngspice it is held to, at half the
-//   steps;
+//   steps (a cycle that comes back to its start within a tenth of that
+//   settles at once; against runs settled to 1e-9, 1N4148 circuits lie
+//   within 8e-6);
 // - charge storage is left out where the diodes' stored charge (CJO·Vcc +
 //   TT·Vcc/R) is below 1e-4 of the capacitor's swing C·(Vh − Vl): it moves
 //   the period by about that fraction (1.1e-4 measured for a 1N4148 at
@@ -461,7 +463,8 @@ struct Cycle {
 // output is high, else the threshold makes it low, else it holds.
 class Latch {
  public:
-  Latch(double tdth, double tdtr, bool trigger) : tdth_(tdth), tdtr_(tdtr), trigger_(trigger) {}
+  Latch(double tdth, double tdtr, bool trigger, bool output = true)
+      : tdth_(tdth), tdtr_(tdtr), trigger_(trigger), high_(output) {}
   // The capacitor crossed the trigger level (or the threshold) at t.
   void Cross(double t, bool trigger, bool asserted) {
     pending_.push_back({t + (trigger ? tdtr_ : tdth_), trigger, asserted});
@@ -494,7 +497,7 @@ class Latch {
   double tdth_, tdtr_;
   bool trigger_;
   bool threshold_ = false;
-  bool high_ = true;
+  bool high_;
   std::vector<Effect> pending_;
 };
 
@@ -506,14 +509,15 @@ class CycleLog {
     fall_ = t;
     peak_ = v;
   }
-  // True once the cycle that this rise ends agrees with the one before.
-  bool Rise(double t, double v, double tolerance) {
+  // True once the cycle that this rise ends agrees with the one before, or
+  // (`repeats`) has come back to the state it started from.
+  bool Rise(double t, double v, double tolerance, bool repeats = false) {
     bool settled = false;
     if (fall_ > rise_) {
       const double high = fall_ - rise_, low = t - fall_;
       const double period = high + low;
-      settled = cycles_ > 0 && std::fabs(high - cycle_.high) <= tolerance * period &&
-                std::fabs(low - cycle_.low) <= tolerance * period;
+      settled = repeats || (cycles_ > 0 && std::fabs(high - cycle_.high) <= tolerance * period &&
+                            std::fabs(low - cycle_.low) <= tolerance * period);
       cycle_.high = high;
       cycle_.low = low;
       cycle_.peak = peak_;
@@ -728,6 +732,7 @@ class StoredChargeAstable {
     double x[3] = {0, 0, 0};  // capacitor, D1 junction, D2 junction (volts)
     double q[3] = {0, 0, 0};  // their charges
     double f[3] = {0, 0, 0};  // the currents that move them: dq/dt
+    double v[3] = {0, 0, 0};  // and the voltages' slopes: f over the capacitance
   };
 
   // With `trace`, the capacitor and the output at every step of the settled
@@ -735,24 +740,25 @@ class StoredChargeAstable {
   // very curve the figures come from.
   Cycle Run(std::vector<WaveformPoint>* trace = nullptr) {
     Point now;
-    now.x[0] = vl_;
-    // The junctions as the discharge leaves them at the trigger level (D2
-    // conducting, D1 reverse-biased), steady for that instant: the first
-    // cycle then starts near where every later one does, and two cycles
-    // mostly settle it.
+    // The run starts late in a discharge, the junctions steady there (D2
+    // conducting, D1 reverse-biased): by the trigger level they have
+    // forgotten that start, and the first cycle mostly repeats itself.
+    now.x[0] = vl_ + kLeadIn * (vh_ - vl_);
     if (!Solve(now.x, 0, nullptr, true, true, now)) return Stopped(AsBuiltStatus::NotConverged);
-    // The first high phase starts with the capacitor on the trigger level,
-    // on its way up: the trigger is asserted and about to be released.
-    Latch latch(timer_.thresholdDelay, timer_.triggerDelay, true);
-    latch.Cross(0, true, false);
+    Latch latch(timer_.thresholdDelay, timer_.triggerDelay, false, false);
     CycleLog log(vl_);
     bool above[2] = {true, false};  // the capacitor above the trigger level, the threshold
     const double levels[2] = {vl_, vh_};
-    bool on = false;  // the discharge transistor
-    Point before;     // the point before `now`, for BDF2
+    bool on = true;  // the discharge transistor
+    Point before;    // the point before `now`, for BDF2
     bool second = false;
     double t = 0, h = kFirstStep * tau_, hPrevious = 0;
     double rise = 0;  // where the cycle being traced began
+    // Each cycle's start, how far the last cycle strayed from its own, and
+    // the capacitor's current at the end of each phase.
+    Point start;
+    double drift = -1;
+    double ends[2] = {0, 0};
     for (steps_ = 0; steps_ < kMaxTransientSteps; ++steps_) {
       if (latch.Next() <= t) {
         const bool high = latch.Apply(t);
@@ -760,13 +766,32 @@ class StoredChargeAstable {
           on = !high;
           second = false;  // the circuit changed: start again with one step
           h = kFirstStep * tau_;
+          ends[high ? 1 : 0] = std::fabs(now.f[0]);
           if (high) {
-            if (log.Rise(t, now.x[0], kSettledTransient)) {
+            // A charge δ still on its way moves a crossing by about δ over
+            // the capacitor's current there: a cycle that comes back to
+            // its start within a tenth of the settling tolerance by that
+            // measure has settled. Two cycles' agreeing times vouch for it
+            // only while the state closes in at least twofold a cycle: what
+            // is left of the way is then no more than the last step (a
+            // slow approach, as a slow diode's charge makes, can agree from
+            // one cycle to the next far from where it ends).
+            bool repeats = false, closing = false;
+            if (rise > 0) {  // a cycle has begun
+              double strayed = 0;
+              for (int k = 0; k < 3; ++k) strayed += std::fabs(now.q[k] - start.q[k]);
+              repeats = strayed <=
+                        kRepeatShare * kSettledTransient * (t - rise) * std::min(ends[0], ends[1]);
+              closing = drift >= 0 && strayed <= drift / 2;
+              drift = strayed;
+            }
+            if (log.Rise(t, now.x[0], closing ? kSettledTransient : 0, repeats)) {
               if (trace) trace->push_back({t - rise, now.x[0], true});
               return log.Settled();
             }
             if (log.Cycles() >= kMaxCycles) break;
-            Accelerate(now);
+            if (Accelerate(now)) drift = -1;  // the jump breaks the sequence
+            start = now;
             rise = t;
             if (trace) trace->assign(1, {0, now.x[0], true});
           } else {
@@ -792,11 +817,19 @@ class StoredChargeAstable {
         h *= std::max(0.2, 0.9 * std::cbrt(kStepTolerance / error));
         continue;
       }
-      // A trip level crossed inside the step: land on it.
+      // A trip level crossed inside the step: land on it. A step that
+      // starts on the level it crosses, as the one after a landing may,
+      // leaves it there: landing again would restart the steps from
+      // nothing.
       int which = -1;
       double first = 2;
       for (int k = 0; k < 2; ++k) {
         if ((next.x[0] > levels[k]) == above[k]) continue;
+        if (std::fabs(now.x[0] - levels[k]) <= kOnLevel) {
+          above[k] = !above[k];
+          latch.Cross(t, k == 0, k == 0 ? !above[0] : above[1]);
+          continue;
+        }
         const double f = (levels[k] - now.x[0]) / (next.x[0] - now.x[0]);
         if (f < first) {
           first = f;
@@ -833,19 +866,30 @@ class StoredChargeAstable {
   // trip level inside a step is found from the step's ends: a phase moves
   // its capacitor one way only.
   static constexpr double kFirstStep = 1e-9;
+  // A landing ends within a nanovolt of its level: the crossing is there.
+  static constexpr double kOnLevel = 1e-9;
+  // Where the run starts: a fifth of the swing above the trigger level.
+  // The junctions' memory lasts a few transit times and junction time
+  // constants, far less than that tail of a discharge takes wherever the
+  // phases outlast them; a tenth left 100–220 pF circuits a cycle short of
+  // repeating.
+  static constexpr double kLeadIn = 0.2;
+  // What part of the settling tolerance a repeating start may cost.
+  static constexpr double kRepeatShare = 0.1;
 
   // A diode's stored charge can take hundreds of cycles to settle when its
   // transit time is long against the period: the charges at each rise then
   // approach their limit geometrically, q_k = q* + r^k·v. From three rises
   // in a row, Aitken's extrapolation jumps to q*; the cycles that follow
   // check the jump.
-  void Accelerate(Point& now) {
+  // True where it jumped.
+  bool Accelerate(Point& now) {
     for (int k = 0; k < 3; ++k) {
       rises_[0][k] = rises_[1][k];
       rises_[1][k] = rises_[2][k];
       rises_[2][k] = now.q[k];
     }
-    if (++fresh_ < 3) return;
+    if (++fresh_ < 3) return false;
     double d1d1 = 0, d2d1 = 0;
     double d2[3];
     for (int k = 0; k < 3; ++k) {
@@ -856,7 +900,7 @@ class StoredChargeAstable {
     }
     const double r = d2d1 / d1d1;
     // Only a slow, steady approach is worth a jump.
-    if (!(r > 0.5 && r < 0.999)) return;
+    if (!(r > 0.5 && r < 0.999)) return false;
     // The capacitor stays where the rise found it; the junctions jump to
     // the voltages that hold the extrapolated charges.
     double x[3] = {now.x[0], now.x[1], now.x[2]};
@@ -868,19 +912,21 @@ class StoredChargeAstable {
       for (int pass = 0; pass < 60 && !found; ++pass) {
         const JunctionPoint p = junction[k]->At(v);
         const double step = (p.q - target) / p.c;
-        if (!std::isfinite(step)) return;
+        if (!std::isfinite(step)) return false;
         v -= std::clamp(step, -0.1, 0.1);  // the charge is steep: creep up on it
         found = std::fabs(step) <= kJunctionTolerance;
       }
-      if (!found) return;
+      if (!found) return false;
       x[k] = v;
     }
     Point jumped;
     double df[3][3], cap[3];
     for (int k = 0; k < 3; ++k) jumped.x[k] = x[k];
     Currents(x, false, jumped.f, df, jumped.q, cap);
+    for (int k = 0; k < 3; ++k) jumped.v[k] = cap[k] > 0 ? jumped.f[k] / cap[k] : 0;
     now = jumped;
     fresh_ = 0;
+    return true;
   }
 
   static double Nvt(const BuildParts& parts) {
@@ -958,19 +1004,24 @@ class StoredChargeAstable {
       const double j1 = d1_.Limit(x[1] + dx[1], x[1]);
       const double j2 = d2_.Limit(x[2] + dx[2], x[2]);
       const bool limited = j1 != x[1] + dx[1] || j2 != x[2] + dx[2];
+      // Within a nanovolt of the solution (a millionth of the smallest
+      // trip-level gap a 1.5 V circuit has, and far above the rounding of
+      // the node equations) the point just evaluated is the step's: its
+      // currents and charges are already at hand.
+      if (!limited && std::fabs(dx[0]) <= 1e-9 && std::fabs(dx[1]) <= 1e-9 &&
+          std::fabs(dx[2]) <= 1e-9) {
+        for (int k = 0; k < 3; ++k) {
+          out.x[k] = x[k];
+          out.f[k] = f[k];
+          out.q[k] = q[k];
+          out.v[k] = cap[k] > 0 ? f[k] / cap[k] : 0;
+        }
+        return true;
+      }
       x[0] += dx[0];
       x[1] = j1;
       x[2] = j2;
       if (!std::isfinite(x[0] + x[1] + x[2])) return false;
-      // A nanovolt: a millionth of the smallest trip-level gap a 1.5 V
-      // circuit has, and far above the rounding of the node equations.
-      if (!limited && std::fabs(dx[0]) <= 1e-9 && std::fabs(dx[1]) <= 1e-9 &&
-          std::fabs(dx[2]) <= 1e-9) {
-        double df[3][3], cap[3];
-        for (int k = 0; k < 3; ++k) out.x[k] = x[k];
-        Currents(x, on, out.f, df, out.q, cap);
-        return true;
-      }
     }
     return false;
   }
@@ -989,11 +1040,12 @@ class StoredChargeAstable {
       a0 = 1 / h;
       for (int k = 0; k < 3; ++k) history[k] = -now.q[k] / h;
     }
-    // Newton starts from the straight line through the last two points: the
-    // step is small against the curve's bends, so a couple of passes finish.
+    // Newton starts from the Taylor step on the last two slopes: the step is
+    // small against the curve's bends, so a couple of passes finish.
     double x[3] = {now.x[0], now.x[1], now.x[2]};
     if (before)
-      for (int k = 0; k < 3; ++k) x[k] += (now.x[k] - before->x[k]) * (h / hPrevious);
+      for (int k = 0; k < 3; ++k)
+        x[k] += h * now.v[k] + h * h / 2 * (now.v[k] - before->v[k]) / hPrevious;
     if (!Solve(x, a0, history, on, false, next)) return false;
     // Local error: backward Euler against the trapezoid; BDF2 against the
     // Taylor prediction from the last two slopes.
@@ -1026,8 +1078,7 @@ class StoredChargeAstable {
       double error;
       if (!Advance(now, before, trial, hPrevious, on, p, error)) return false;
       const double g = p.x[0] - level;
-      // Within a nanovolt of the level: the crossing is here.
-      if (std::fabs(g) <= 1e-9 || hi - lo <= 1e-15 * hi) {
+      if (std::fabs(g) <= kOnLevel || hi - lo <= 1e-15 * hi) {
         next = p;
         hit = trial;
         return true;

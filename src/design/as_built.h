@@ -26,8 +26,9 @@
 //   relative 1e-9 (kQuadratureTolerance);
 // - with diodes that store charge (CJO, TT) the capacitor and both
 //   junctions are three coupled charges: a variable-step BDF2 transient
-//   (SPICE's Gear method) runs cycle after cycle until the high and low
-//   times settle (kSettledTransient).
+//   (SPICE's Gear method) starts late in a discharge and runs cycle after
+//   cycle until one comes back to the state it started from, or two agree
+//   while the state still closes in fast (kSettledTransient).
 // The latch follows the function table of every 555 datasheet at each
 // instant: the trigger comparator (the capacitor below the trigger level,
 // seen tdtr late) sets it, the threshold comparator (above the threshold,

@@ -459,6 +459,17 @@ TEST(AsBuilt, StoredChargeStaysWithinItsReach) {
   }
 }
 
+// A Schottky diode at 13 MHz: its charge from one cycle to the next
+// changes so little that two cycles agree to 1e-5 while the charges are
+// still a hundred cycles from where they end, 1.4 % off in each phase. The
+// figures are those of a run settled to 1e-9 of the period.
+TEST(AsBuilt, SlowlySettlingChargeEndsWhereTheCyclesEnd) {
+  const AsBuiltFigures f = EvaluateAsBuilt({2, 270, 390, 390e-12}, Parts("NE555", "1N5817", 3.3));
+  ASSERT_TRUE(f.Works()) << StatusText(f.status, 2);
+  EXPECT_NEAR(f.high / 73.01526e-9, 1, 1e-5);
+  EXPECT_NEAR(f.low / 2.782353e-9, 1, 1e-5);
+}
+
 // Answers that are no timer: a period beyond a day, and a latch whose
 // threshold, seen a second late, resets it the instant the trigger lets go
 // (it chatters at the trigger level: no period to give).

@@ -667,6 +667,10 @@ constexpr double kStorageReach = 8;
 // each is a transient of its own, and the list is offered them in order
 // afterwards, so the answer is the one weighing them one by one gives.
 constexpr size_t kWeighedAtOnce = 8;
+// Resistor pairs bounded exactly at once as the weighing reaches them, shared
+// among the cores: a millisecond's work, small beside what the pairs left
+// out save.
+constexpr size_t kBoundedAtOnce = 128;
 
 // On a budget, a space of more resistor pairs than this (E96 over six
 // decades is 330,000) is answered by the seeded list: its sketch alone
@@ -876,6 +880,16 @@ class StoredChargeSearch {
     int ra, rb, c;
     double low;
   };
+  // The heap order of the kept combinations: the least rank on top, ties
+  // by Ra, Rb and C, so that the weighing's order is the same on every run.
+  static bool Later(const Kept& a, const Kept& b) {
+    return std::tie(a.low, a.ra, a.rb, a.c) > std::tie(b.low, b.ra, b.rb, b.c);
+  }
+  // A pair that may enter the list, and the least rank its sketch allows.
+  struct Entry {
+    size_t pair;
+    double least;
+  };
 
   // Bounds on one combination's figures with stored charge: the frequency
   // within [slowest, fastest], the duty ratio within [dutyLeast, dutyMost]
@@ -979,7 +993,6 @@ class StoredChargeSearch {
     const std::lock_guard working(bounded.busy);
     remembered_ = &bounded.weighed;
     if (!bounded.sketched) Sketch(bounded);
-    const size_t rbCount = space_.rb.size(), count = space_.c.size();
     if (bounded.slowest.size() > kMostCombinationsKept) {
       bounded.slot.assign(bounded.slot.size(), -1);
       bounded.units.clear();
@@ -989,55 +1002,62 @@ class StoredChargeSearch {
     }
     // 1. Seeds, weighed with the full model.
     const double ceiling = Seed(ChooseSeeds(bounded));
-    // 2. Every combination that may lie within it: the pairs whose sketch
-    // leaves them a chance get their exact bounds (once per space), and
-    // along C both bounds on the frequency fall, so those within the
-    // ceiling make one run of capacitors, found by bisection.
-    const std::vector<size_t> entering = Entering(bounded, ceiling);
-    Prepare(bounded, entering);
-    std::vector<Kept> found;
+    // 2. Every combination that may lie within it, weighed with the full
+    // model the most promising first. The pairs whose sketch leaves them a
+    // chance get their exact bounds (once per space) only when the weighing
+    // reaches the least rank the sketch allows them: by then the list's
+    // last rank has fallen past most of them.
+    return WeighKept({}, &bounded, Entering(bounded, ceiling));
+  }
+
+  // The combinations of a pair bounded exactly whose least rank lies within
+  // `threshold`, into the heap `kept`: along C both bounds on the frequency
+  // fall, so they make one run of capacitors, found by bisection.
+  void Keep(const BoundedSpace& bounded, size_t p, double threshold,
+            std::vector<Kept>& kept) const {
+    const size_t count = space_.c.size();
+    const size_t at = static_cast<size_t>(bounded.slot[p]);
+    if (!bounded.units[at].Works()) return;
+    const int ai = static_cast<int>(p / space_.rb.size()),
+              bi = static_cast<int>(p % space_.rb.size());
+    const double add = Margin(ai, bi);
     const double timing = target_.timing;
-    for (const size_t p : entering) {
-      const int ai = static_cast<int>(p / rbCount), bi = static_cast<int>(p % rbCount);
-      const size_t at = static_cast<size_t>(bounded.slot[p]);
-      if (!bounded.units[at].Works()) continue;
-      const double add = Margin(ai, bi);
-      const float* slowest = &bounded.slowest[at * count];
-      const float* fastest = &bounded.fastest[at * count];
-      const float* least = &bounded.dutyLeast[at * count];
-      const float* most = &bounded.dutyMost[at * count];
-      // Too slow for every capacitor from here on down…
-      auto tooSlow = [&](size_t ci) {
-        return slowest[ci] > timing && slowest[ci] / timing - 1 + add > ceiling;
-      };
-      // …too fast for every one from here on up.
-      auto tooFast = [&](size_t ci) {
-        return fastest[ci] < timing &&
-               1 - std::max(double{fastest[ci]}, 0.0) / timing + add > ceiling;
-      };
-      size_t from = 0, to = count;
-      while (from < to) {  // the first capacitor not too slow
-        const size_t mid = from + (to - from) / 2;
-        if (tooSlow(mid))
-          from = mid + 1;
-        else
-          to = mid;
-      }
-      size_t end = count;
-      for (size_t lo = from; lo < end;) {  // the first one too fast
-        const size_t mid = lo + (end - lo) / 2;
-        if (tooFast(mid))
-          end = mid;
-        else
-          lo = mid + 1;
-      }
-      for (size_t ci = from; ci < end; ++ci) {
-        const double low = Least(slowest[ci], fastest[ci], least[ci], most[ci]) + add;
-        if (low <= ceiling) found.push_back({ai, bi, static_cast<int>(ci), low});
+    const float* slowest = &bounded.slowest[at * count];
+    const float* fastest = &bounded.fastest[at * count];
+    const float* least = &bounded.dutyLeast[at * count];
+    const float* most = &bounded.dutyMost[at * count];
+    // Too slow for every capacitor from here on down…
+    auto tooSlow = [&](size_t ci) {
+      return slowest[ci] > timing && slowest[ci] / timing - 1 + add > threshold;
+    };
+    // …too fast for every one from here on up.
+    auto tooFast = [&](size_t ci) {
+      return fastest[ci] < timing &&
+             1 - std::max(double{fastest[ci]}, 0.0) / timing + add > threshold;
+    };
+    size_t from = 0, to = count;
+    while (from < to) {  // the first capacitor not too slow
+      const size_t mid = from + (to - from) / 2;
+      if (tooSlow(mid))
+        from = mid + 1;
+      else
+        to = mid;
+    }
+    size_t end = count;
+    for (size_t lo = from; lo < end;) {  // the first one too fast
+      const size_t mid = lo + (end - lo) / 2;
+      if (tooFast(mid))
+        end = mid;
+      else
+        lo = mid + 1;
+    }
+    for (size_t ci = from; ci < end; ++ci) {
+      const double low = Least(slowest[ci], fastest[ci], least[ci], most[ci]) + add;
+      if (low <= threshold) {
+        kept.push_back({ai, bi, static_cast<int>(ci), low});
+        std::push_heap(kept.begin(), kept.end(), Later);
       }
     }
-    // 3. The full model, the most promising first.
-    return WeighKept(found);
   }
 
   // The seeds: each pair's capacitors on either side of the target, by its
@@ -1239,17 +1259,19 @@ class StoredChargeSearch {
     s.sketched = true;
   }
 
-  // The pairs, in order, whose sketch leaves some capacitor a chance to lie
-  // within `ceiling`: the exact bounds of a pair lie within those its sketch
-  // gives (the same rounding outward, a wider reach, phases within the
-  // sketch's), so no pair left out would have had a combination kept.
-  std::vector<size_t> Entering(const BoundedSpace& s, double ceiling) const {
+  // The pairs whose sketch leaves some capacitor a chance to lie within
+  // `ceiling`, with the least rank it allows any of them, in order of that
+  // rank: the exact bounds of a pair lie within those its sketch gives (the
+  // same rounding outward, a wider reach, phases within the sketch's), so
+  // no pair left out would have had a combination kept, and none of a
+  // pair's combinations ranks above the least its sketch allows.
+  std::vector<Entry> Entering(const BoundedSpace& s, double ceiling) const {
     const size_t rbCount = space_.rb.size(), pairs = s.runs.size();
     const int count = static_cast<int>(space_.c.size());
     const double timing = target_.timing;
     constexpr double slack = kTimingSlack + kIntegralSlack;
     const size_t threads = CoresFor(pairs / 4096 + 1);
-    std::vector<std::vector<size_t>> shares(threads);
+    std::vector<std::vector<Entry>> shares(threads);
     RunShares(threads, [&](size_t first, size_t step) {
       const size_t from = pairs * first / step, to = pairs * (first + 1) / step;
       for (size_t p = from; p < to; ++p) {
@@ -1285,19 +1307,21 @@ class StoredChargeSearch {
           if (slowest > timing && slowest / timing - 1 + add > ceiling) break;
           --lo;
         }
+        double least = kInfinity;
         for (int ci = lo; ci < count; ++ci) {
           const FigureBounds f = at(ci);
           if (f.fastest < timing && 1 - std::max(f.fastest, 0.0) / timing + add > ceiling) break;
-          if (Least(f.slowest, f.fastest, f.dutyLeast, f.dutyMost) + add <= ceiling) {
-            shares[first].push_back(p);
-            break;
-          }
+          least = std::min(least, Least(f.slowest, f.fastest, f.dutyLeast, f.dutyMost) + add);
         }
+        if (least <= ceiling) shares[first].push_back({p, least});
       }
     });
-    std::vector<size_t> out;
-    for (const std::vector<size_t>& share : shares)
+    std::vector<Entry> out;
+    for (const std::vector<Entry>& share : shares)
       out.insert(out.end(), share.begin(), share.end());
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+      return a.least < b.least || (a.least == b.least && a.pair < b.pair);
+    });
     return out;
   }
 
@@ -1339,37 +1363,58 @@ class StoredChargeSearch {
 
   // Step 3: the kept combinations weighed with the full model, the most
   // promising first, until the next one's lower bound exceeds the list's
-  // last rank or the budget ends.
-  std::vector<Candidate> WeighKept(std::vector<Kept>& kept) {
-    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.low < b.low; });
+  // last rank or the budget ends. The pairs `entering` (in order of their
+  // least rank) are bounded exactly in `bounded` as the weighing reaches
+  // their rank, and their combinations join the kept ones.
+  std::vector<Candidate> WeighKept(std::vector<Kept> kept, BoundedSpace* bounded = nullptr,
+                                   const std::vector<Entry>& entering = {}) {
+    std::make_heap(kept.begin(), kept.end(), Later);
+    size_t nextPair = 0;
     bool proven = true;
     int spent = 0;
-    for (size_t next = 0; next < kept.size();) {
-      if (kept[next].low > list_.Threshold()) break;
+    for (;;) {
+      const double threshold = list_.Threshold();
+      const double pairLeast = nextPair < entering.size() ? entering[nextPair].least : kInfinity;
+      const double keptLeast = kept.empty() ? kInfinity : kept.front().low;
+      if (!(std::min(pairLeast, keptLeast) <= threshold)) break;
+      if (pairLeast <= keptLeast) {
+        // The next pairs ahead of every kept combination, bounded at once.
+        std::vector<size_t> pairs;
+        for (; nextPair < entering.size() && pairs.size() < kBoundedAtOnce &&
+               entering[nextPair].least <= std::min(keptLeast, threshold);
+             ++nextPair)
+          pairs.push_back(entering[nextPair].pair);
+        Prepare(*bounded, pairs);
+        for (const size_t p : pairs) Keep(*bounded, p, threshold, kept);
+        continue;
+      }
       if (spent >= budget_ || (!prove_ && steps_ >= kStoredChargeSteps)) {
         proven = false;
         break;
       }
       // The next few, as many as the budget leaves and as lie within the
-      // list's last rank now, weighed at once; each then passes the same
-      // test it would have one by one.
-      size_t count =
-          std::min({kWeighedAtOnce, kept.size() - next, static_cast<size_t>(budget_ - spent)});
-      for (size_t i = 1; i < count; ++i)
-        if (kept[next + i].low > list_.Threshold()) count = i;
+      // list's last rank now (and ahead of every pair not yet bounded),
+      // weighed at once; each then passes the same test it would have one
+      // by one.
+      std::vector<Kept> batch;
+      const size_t most = std::min(kWeighedAtOnce, static_cast<size_t>(budget_ - spent));
+      while (batch.size() < most && !kept.empty() &&
+             kept.front().low <= std::min(threshold, pairLeast)) {
+        std::pop_heap(kept.begin(), kept.end(), Later);
+        batch.push_back(kept.back());
+        kept.pop_back();
+      }
       std::vector<Cell> cells;
-      for (size_t i = next; i < next + count; ++i)
-        cells.push_back({kept[i].ra, kept[i].rb, kept[i].c});
+      for (const Kept& k : batch) cells.push_back({k.ra, k.rb, k.c});
       const std::vector<Candidate> weighed =
           WeighAll(target_, space_, parts_, cells, weighed_, remembered_, steps_);
       size_t used = 0;
-      while (used < count && !(kept[next + used].low > list_.Threshold())) {
+      while (used < batch.size() && !(batch[used].low > list_.Threshold())) {
         list_.Offer(weighed[used]);
         ++spent;
         ++used;
       }
-      if (used < count) break;
-      next += count;
+      if (used < batch.size()) break;
     }
     Report(proven, evaluations_ + spent);
     return Settled(target_, space_, model_, list_);

@@ -1,9 +1,17 @@
 #include "cli/arguments.h"
 
-#include <algorithm>
+#include "cli/command_table.h"
 
-Arguments::Arguments(const std::vector<std::string>& words,
-                     std::span<const std::string_view> flags) {
+namespace {
+
+bool IsFlag(std::string_view name) {
+  const OptionRow* row = FindOption(name);
+  return row && row->flag;
+}
+
+}  // namespace
+
+Arguments::Arguments(const std::vector<std::string>& words) {
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "--json") {
@@ -15,14 +23,12 @@ Arguments::Arguments(const std::vector<std::string>& words,
     } else if (word.starts_with("--") && word.size() > 2) {
       std::string name = word.substr(2);
       std::string value;
-      const bool flag = std::find(flags.begin(), flags.end(), name) != flags.end();
-      if (flag) {
+      if (IsFlag(name)) {
         // Takes no value: the next word is the next argument.
       } else if (const size_t equals = name.find('='); equals != std::string::npos) {
         value = name.substr(equals + 1);
         name.erase(equals);
-        if (std::find(flags.begin(), flags.end(), name) != flags.end())
-          throw UsageError{"--" + name + " takes no value"};
+        if (IsFlag(name)) throw UsageError{"--" + name + " takes no value"};
       } else if (i + 1 < words.size() && !words[i + 1].starts_with("--")) {
         value = words[++i];
       } else {
@@ -43,8 +49,8 @@ std::optional<std::string> Arguments::Value(std::string_view name) const {
   return it->second;
 }
 
-void Arguments::AllowOnly(std::span<const std::string_view> known, std::string_view context) const {
+void Arguments::AllowOnly(unsigned scope, std::string_view context) const {
   for (const std::string& name : order_)
-    if (std::find(known.begin(), known.end(), name) == known.end())
+    if (const OptionRow* row = FindOption(name); !row || !(row->scope & scope))
       throw UsageError{"unknown option --" + name + " for " + std::string(context)};
 }

@@ -15,7 +15,7 @@ namespace {
 Answer Run(const std::vector<std::string>& args) {
   Answer answer;
   try {
-    const Arguments arguments(args, FlagOptions());
+    const Arguments arguments(args);
     if (arguments.Help()) {
       answer.help = HelpText();
     } else if (arguments.Version()) {

@@ -174,8 +174,7 @@ std::span<const CommandRow> Commands() {
 namespace {
 
 const OptionRow& OptionNamed(std::string_view name) {
-  for (const OptionRow& o : Options())
-    if (o.name == name) return o;
+  if (const OptionRow* o = FindOption(name)) return *o;
   throw UsageError{"unknown option --" + std::string(name)};
 }
 
@@ -338,18 +337,10 @@ const CommandRow* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-std::vector<std::string_view> FlagOptions() {
-  std::vector<std::string_view> names;
+const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& o : Options())
-    if (o.flag) names.push_back(o.name);
-  return names;
-}
-
-std::vector<std::string_view> AllowedOptions(Scope scope) {
-  std::vector<std::string_view> names;
-  for (const OptionRow& o : Options())
-    if (o.scope & scope) names.push_back(o.name);
-  return names;
+    if (o.name == name) return &o;
+  return nullptr;
 }
 
 std::string OptionFor(Field field) {

@@ -49,14 +49,9 @@ struct CommandRow {
 std::span<const OptionRow> Options();
 std::span<const CommandRow> Commands();
 
-// The command of a name, or nullptr.
+// The row of a command or an option by its name, or nullptr.
 const CommandRow* FindCommand(std::string_view name);
-
-// The options that take no value, for Arguments.
-std::vector<std::string_view> FlagOptions();
-
-// The option names allowed in a scope, for Arguments::AllowOnly.
-std::vector<std::string_view> AllowedOptions(Scope scope);
+const OptionRow* FindOption(std::string_view name);
 
 // "--ra", "--freq (or --period)" …
 std::string OptionFor(Field field);

@@ -83,7 +83,7 @@ CommandRequest ParseCommand(const Arguments& arguments) {
     throw UsageError{mode == 3 ? label + " has no Rb and no duty ratio, so no '" + name + "'"
                                : label + " has no '" + name +
                                      "': its resistors come as a pair from 'fixed'"};
-  arguments.AllowOnly(AllowedOptions(kCommands), "'" + name + "'");
+  arguments.AllowOnly(kCommands, "'" + name + "'");
   if (arguments.Has("freq") && arguments.Has("period"))
     throw UsageError{"give --freq or --period, not both: they fill the same field"};
   const bool ratio = name == "ratio";

@@ -128,7 +128,7 @@ Answer RunDesign(const Arguments& arguments) {
   if (words.size() > 2) throw UsageError{"unexpected word '" + words[2] + "'"};
   DesignQuery query;
   const int mode = query.mode = ReadMode(words[1]);
-  arguments.AllowOnly(AllowedOptions(kDesign), "'design'");
+  arguments.AllowOnly(kDesign, "'design'");
   if (arguments.Has("freq") && arguments.Has("period"))
     throw UsageError{"give --freq or --period, not both"};
   if (mode == 3 && (arguments.Has("rb-min") || arguments.Has("rb-max")))

@@ -7,6 +7,7 @@
 #include "calc/timing.h"
 #include "commands/command_form.h"
 #include "design/as_built.h"
+#include "design/circuit.h"
 #include "design/design_service.h"
 #include "design/e_series.h"
 #include "design/spread.h"
@@ -30,13 +31,6 @@ struct WrittenField {
 struct RatioReport {
   std::string message;
   RatioPair ratio;
-};
-
-// The high and low time of an astable circuit, seconds.
-struct PhaseTimes {
-  double high = 0;
-  double low = 0;
-  double Period() const { return high + low; }
 };
 
 // The figures of a circuit as built beside the ideal ones.
@@ -111,7 +105,7 @@ struct Answer {
   std::string command;  // empty for 'design'
   std::optional<std::vector<WrittenField>> results;
   std::optional<RatioReport> ratio;
-  std::optional<PhaseTimes> timing;
+  std::optional<Waveform> timing;  // of an astable circuit: its high and low time
   std::optional<AsBuiltReport> asBuilt;
   std::optional<NearestReport> nearest;
   std::optional<DesignReport> design;

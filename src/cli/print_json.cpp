@@ -302,7 +302,7 @@ std::string JsonOf(const Answer& a) {
     json.Add("message", JsonString(a.ratio->message))
         .Add("rb_over_ra", plain(a.ratio->ratio.rbOverRa))
         .Add("ra_over_rb", plain(a.ratio->ratio.raOverRb));
-  if (const std::optional<PhaseTimes>& t = a.timing)
+  if (const std::optional<Waveform>& t = a.timing)
     json.Add("timing", JsonObject()
                            .Add("t_high", JsonNumber(t->high))
                            .Add("t_low", JsonNumber(t->low))

@@ -207,7 +207,7 @@ std::string TextOf(const Answer& a) {
     text += std::string(FieldOption(f.field, f.unitIndex).label) + " = " + f.text + " " +
             UnitOf(f.field, f.unitIndex) + "\n";
   if (a.ratio) text += TerminalLines(a.ratio->message) + "\n";
-  if (const std::optional<PhaseTimes>& t = a.timing)
+  if (const std::optional<Waveform>& t = a.timing)
     text += "t_high = " + TimeText(t->high) + "\nt_low = " + TimeText(t->low) +
             "\nperiod = " + TimeText(t->Period()) + "\n";
   if (a.asBuilt) text += AsBuiltText(a.mode, *a.asBuilt);

@@ -234,7 +234,7 @@ Answer RunCommand(const Arguments& arguments) {
     return answer;
   }
   if (const std::optional<Waveform> w = CircuitWaveform(mode, k.ra, k.rb, k.c); w && !w->monostable)
-    answer.timing = PhaseTimes{w->high, w->low};
+    answer.timing = w;
   if (request.asBuilt) answer.asBuilt = asBuilt(k);
   if (request.nearest) answer.nearest = Nearest(mode, *request.nearest, form, k);
   // With --spread the tolerances go into the batch's spread, which holds

@@ -39,6 +39,12 @@ constexpr const char* kBackground = "<rect width=\"100%\" height=\"100%\" fill=\
 
 // `<svg xmlns=… width=… height=… viewBox=…`, the tag left open for more
 // attributes.
+std::string SvgRoot(double width, double height) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgNumber(width) + "\" height=\"" +
+         SvgNumber(height) + "\" viewBox=\"0 0 " + SvgNumber(width) + " " + SvgNumber(height) +
+         "\"";
+}
+
 }  // namespace
 
 std::string SvgNumber(double value) {
@@ -51,12 +57,6 @@ std::string SvgNumber(double value) {
     if (text.back() == '.') text.pop_back();
   }
   return text == "-0" ? "0" : text;
-}
-
-std::string SvgRoot(double width, double height) {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgNumber(width) + "\" height=\"" +
-         SvgNumber(height) + "\" viewBox=\"0 0 " + SvgNumber(width) + " " + SvgNumber(height) +
-         "\"";
 }
 
 void SvgPicture::Text(double x, double y, const std::string& text, double size, const char* colour,

@@ -18,14 +18,10 @@
 std::span<const OptionRow> Options() {
   const DesignLimits& limits = Limits();
   const DesignDefaults& defaults = Defaults();
-  auto option = [](std::string_view name, std::string_view value, unsigned scope,
-                   std::string help) {
-    return OptionRow{name, value, scope, std::move(help)};
-  };
   auto field = [&](std::string_view name, std::string_view value, std::string help, Field f,
                    Quantity quantity, std::string_view label, unsigned scope = kCommands,
                    std::optional<QueryField> query = std::nullopt) {
-    OptionRow o = option(name, value, scope, std::move(help));
+    OptionRow o{name, value, scope, std::move(help)};
     o.field = f;
     o.quantity = quantity;
     o.label = label;
@@ -37,7 +33,7 @@ std::span<const OptionRow> Options() {
                     std::variant<std::monostate, double, Series> fallback,
                     std::string_view unit = {}, std::optional<QueryField> query = std::nullopt,
                     std::optional<Quantity> quantity = std::nullopt) {
-    OptionRow o = option(name, value, scope, std::move(help));
+    OptionRow o{name, value, scope, std::move(help)};
     o.range = range;
     o.fallback = fallback;
     o.query = query;
@@ -53,14 +49,10 @@ std::span<const OptionRow> Options() {
                   ReadDecimal(fallback.text, UnitExponent(quantity, fallback.unitIndex)), {}, query,
                   quantity);
   };
-  auto flag = [&](std::string_view name, std::string help) {
-    OptionRow o = option(name, "", kBoth, std::move(help));
-    o.flag = true;
-    return o;
-  };
   const Interval percent{limits.tolerance.low * 100, limits.tolerance.high * 100};
-  auto batch = [](OptionRow o) {
+  auto batch = [](OptionRow o, bool flag = false) {
     o.batch = true;
+    o.flag = flag;
     return o;
   };
   static const std::vector<OptionRow> options{
@@ -84,25 +76,24 @@ std::span<const OptionRow> Options() {
              "circuit now in the fields (design: for the --pick design); with --spread, the "
              "tolerances of the batch",
              percent, {}, "%", QueryField::ResistorTolerance),
-      option("svg", "FILE", kBoth,
-             "write a timing diagram of that circuit: the output and the capacitor voltage over "
-             "two periods, tH, tL and T marked"),
+      {"svg", "FILE", kBoth,
+       "write a timing diagram of that circuit: the output and the capacitor voltage over "
+       "two periods, tH, tL and T marked"},
       number("vcc", "V", kBoth, "supply voltage of the circuit as built: 5, 3.3V, 12 V", limits.vcc,
              BuildParts{}.vcc, "V", QueryField::Vcc),
-      option("timer", "NAME", kBoth,
-             "the timer as built: ideal, NE555 (bipolar), TLC555, LMC555, ICM7555 (CMOS), with "
-             "their datasheets' typical figures; NAME,key=value,… sets your own: vth vtr (trip "
-             "levels, fractions of Vcc), cv (pin-5 voltage), ith itr ileak (pin 6, pin 2, pin-7 "
-             "leakage currents), vsat rdis (discharge saturation and resistance), tdth tdtr "
-             "(delays): NE555,tdth=100n"),
-      option("diode", "D", kBoth,
-             "mode 2's steering diodes as built: ideal, 1N4148, 1N914, 1N4001, 1N5817, or a SPICE "
-             "diode of your own as IS,N,RS[,CJO,VJ,M,TT] (SPICE names; the last four 0 when left "
-             "out): "
-             "2.52n,1.752,0.568,4p,1,0.4,20n"),
-      option("nearest", "SERIES", kCommands,
-             "E12, E24, E48 or E96: the standard values just below and above each computed R or "
-             "C, with the f and duty (mode 3: T) that each gives"),
+      {"timer", "NAME", kBoth,
+       "the timer as built: ideal, NE555 (bipolar), TLC555, LMC555, ICM7555 (CMOS), with "
+       "their datasheets' typical figures; NAME,key=value,… sets your own: vth vtr (trip "
+       "levels, fractions of Vcc), cv (pin-5 voltage), ith itr ileak (pin 6, pin 2, pin-7 "
+       "leakage currents), vsat rdis (discharge saturation and resistance), tdth tdtr "
+       "(delays): NE555,tdth=100n"},
+      {"diode", "D", kBoth,
+       "mode 2's steering diodes as built: ideal, 1N4148, 1N914, 1N4001, 1N5817, or a SPICE diode "
+       "of your own as IS,N,RS[,CJO,VJ,M,TT] (SPICE names; the last four 0 when left out): "
+       "2.52n,1.752,0.568,4p,1,0.4,20n"},
+      {"nearest", "SERIES", kCommands,
+       "E12, E24, E48 or E96: the standard values just below and above each computed R or "
+       "C, with the f and duty (mode 3: T) that each gives"},
       number("series", "SERIES", kDesign, "resistor series E3 E6 E12 E24 E48 E96 (IEC 60063)", {},
              defaults.resistors),
       number("caps", "SERIES", kDesign, "capacitor series, the same names", {},
@@ -119,16 +110,16 @@ std::span<const OptionRow> Options() {
              1.0),
       number("max-freq", "F", kDesign, "warn of a target above this frequency", {},
              limits.maxFrequency, {}, QueryField::MaxFrequency, Quantity::Frequency),
-      batch(flag(
-          "spread",
-          "how far a batch built to the circuit (design: the --pick design) strays: the worst "
-          "case and the percentiles of a batch of f (T) and duty over the part tolerances "
-          "(--tolerance; default " +
-              NumberText(defaults.resistorTolerance * 100) + " %," +
-              NumberText(defaults.capacitorTolerance * 100) +
-              " %), the timer's chip-to-chip spread and drift from its datasheet (--timer), the "
-              "supply and temperature ranges, and a budget of each cause alone; --svg draws "
-              "the histogram beside the diagram")),
+      batch({"spread", "", kBoth,
+             "how far a batch built to the circuit (design: the --pick design) strays: the worst "
+             "case and the percentiles of a batch of f (T) and duty over the part tolerances "
+             "(--tolerance; default " +
+                 NumberText(defaults.resistorTolerance * 100) + " %," +
+                 NumberText(defaults.capacitorTolerance * 100) +
+                 " %), the timer's chip-to-chip spread and drift from its datasheet (--timer), the "
+                 "supply and temperature ranges, and a budget of each cause alone; --svg draws "
+                 "the histogram beside the diagram"},
+            true),
       batch(number("vcc-range", "V,V", kBoth, "the supply range, lowest first: 4.5,5.5", limits.vcc,
                    {}, "V")),
       batch(number("temp", "°C,°C", kBoth,
@@ -145,12 +136,12 @@ std::span<const OptionRow> Options() {
                    "the batch's random seed, a whole number; the same seed draws the same "
                    "batch",
                    {}, 1.0)),
-      batch(option("distribution", "NAME", kBoth,
-                   "how each part strays within its tolerance: uniform (default), or normal "
-                   "with the tolerance at 3σ, cut off there")),
-      batch(option("timer-figures", "WHICH", kBoth,
-                   "the timer datasheet's figures to use: maximum (default; the typical one "
-                   "where only that is given) or typical")),
+      batch({"distribution", "NAME", kBoth,
+             "how each part strays within its tolerance: uniform (default), or normal "
+             "with the tolerance at 3σ, cut off there"}),
+      batch({"timer-figures", "WHICH", kBoth,
+             "the timer datasheet's figures to use: maximum (default; the typical one "
+             "where only that is given) or typical"}),
   };
   return options;
 }

@@ -180,8 +180,8 @@ std::string ValueText(const OptionRow& o, double value) {
   return text;
 }
 
-std::string RangeText(const OptionRow& o) {
-  return ValueText(o, o.range->low) + " … " + ValueText(o, o.range->high);
+std::string RangeText(const OptionRow& o, const Interval& range) {
+  return ValueText(o, range.low) + " … " + ValueText(o, range.high);
 }
 
 std::string Pad(std::string text, size_t width) {
@@ -212,7 +212,7 @@ std::string Wrap(std::string_view text, size_t width, size_t indent) {
 // it with the option's range and default.
 std::string OptionLines(const OptionRow& o) {
   std::string help = o.help;
-  if (o.range) help += "; " + RangeText(o);
+  if (o.range) help += "; " + RangeText(o, *o.range);
   if (const double* number = std::get_if<double>(&o.fallback))
     help += "; default " + ValueText(o, *number);
   if (const Series* series = std::get_if<Series>(&o.fallback))
@@ -269,8 +269,8 @@ SpreadRange PairOf(const Arguments& arguments, std::string_view name, bool singl
   const OptionRow& row = OptionNamed(name);
   const std::string text = *arguments.Value(name);
   const std::string wrong = "--" + std::string(name) + ": '" + text + "' should read " +
-                            std::string(row.value) + " with each " + RangeText(row) + " (e.g. " +
-                            std::string(example) + ")";
+                            std::string(row.value) + " with each " + RangeText(row, *row.range) +
+                            " (e.g. " + std::string(example) + ")";
   auto read = [&](std::string_view part) {
     const std::optional<double> value = number(part, row);
     if (!value || !row.range->Contains(*value)) throw UsageError{wrong};
@@ -362,8 +362,8 @@ const OptionRow& QueryOption(QueryField field, const Arguments& arguments) {
   return *found;
 }
 
-std::string OptionValueText(std::string_view name, double value) {
-  return ValueText(OptionNamed(name), value);
+std::string OptionRangeText(std::string_view name, const Interval& range) {
+  return RangeText(OptionNamed(name), range);
 }
 
 int ReadMode(std::string_view word) {
@@ -426,7 +426,7 @@ std::optional<BuildParts> BuildPartsOf(const Arguments& arguments, int mode) {
     if (!volts) throw UsageError{"--vcc: '" + *vcc + "' is not a voltage (write 5, 3.3V or 12 V)"};
     const OptionRow& row = OptionNamed("vcc");
     if (!row.range->Contains(*volts))
-      throw UsageError{"--vcc: '" + *vcc + "' lies outside " + RangeText(row)};
+      throw UsageError{"--vcc: '" + *vcc + "' lies outside " + RangeText(row, *row.range)};
     parts.vcc = *volts;
   }
   std::string error;

@@ -101,6 +101,6 @@ std::optional<BuildParts> BuildPartsOf(const Arguments& arguments, int mode);
 // --vcc the nominal supply is the middle of --vcc-range.
 std::optional<SpreadRequest> SpreadRequestOf(const Arguments& arguments, int mode);
 
-// A number of an option as the help and its messages write it: "10 Ω",
-// "1.2 MHz", "5 V", "100".
-std::string OptionValueText(std::string_view name, double value);
+// Values of an option from `range.low` to `range.high` as the help and its
+// messages write them: "10 Ω … 10 MΩ", "1 V … 30 V", "1 … 100".
+std::string OptionRangeText(std::string_view name, const Interval& range);

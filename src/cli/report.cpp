@@ -129,8 +129,12 @@ std::string VoltsText(double volts) {
   return text;
 }
 
-std::string BuildPartsText(const BuildParts& parts, int mode) {
-  std::string text = "Vcc " + VoltsText(parts.vcc) + ", timer " + parts.timer.name;
+std::string BuildPartsText(const BuildParts& parts, int mode,
+                           const std::optional<SpreadRange>& supply) {
+  std::string text =
+      "Vcc " +
+      (supply ? VoltsText(supply->low) + " … " + VoltsText(supply->high) : VoltsText(parts.vcc)) +
+      ", timer " + parts.timer.name;
   if (mode == 2) text += ", diodes " + parts.diode.name;
   return text;
 }

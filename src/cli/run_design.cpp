@@ -50,8 +50,8 @@ std::string Worded(const DesignProblem& p, int mode, const Arguments& arguments)
              (a.highIncluded ? "up to " : "below ") + NumberText(a.high) + " % only";
     default: {
       const double scale = name == "tolerance" ? 100 : 1;
-      return option + ": " + given + " lies outside " + OptionValueText(name, a.low * scale) +
-             " … " + OptionValueText(name, a.high * scale);
+      return option + ": " + given + " lies outside " +
+             OptionRangeText(name, {a.low * scale, a.high * scale});
     }
   }
 }

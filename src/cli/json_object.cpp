@@ -5,7 +5,7 @@
 
 #include "cli/utf8_text.h"
 
-JsonObject& JsonObject::Add(std::string_view key, const std::string& json) {
+JsonObject& JsonObject::Raw(std::string_view key, const std::string& json) {
   if (!members_.empty()) members_ += ",";
   members_ += JsonString(key) + ":" + json;
   return *this;

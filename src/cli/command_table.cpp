@@ -354,14 +354,6 @@ std::string UnitOf(Field field, int unitIndex) {
   return std::string(UnitName(*FieldOption(field, unitIndex).quantity, unitIndex));
 }
 
-const OptionRow& QueryOption(QueryField field, const Arguments& arguments) {
-  if (field == QueryField::CapacitorTolerance) field = QueryField::ResistorTolerance;
-  const OptionRow* found = &Options().front();
-  for (const OptionRow& o : Options())
-    if (o.query == field && (found->query != field || arguments.Has(o.name))) found = &o;
-  return *found;
-}
-
 std::string OptionRangeText(std::string_view name, const Interval& range) {
   return RangeText(OptionNamed(name), range);
 }

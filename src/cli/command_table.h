@@ -61,10 +61,6 @@ std::string OptionFor(Field field);
 const OptionRow& FieldOption(Field field, int unitIndex);
 std::string UnitOf(Field field, int unitIndex);
 
-// The option a field of a design query comes from; among two (--freq and
-// --period), the one given.
-const OptionRow& QueryOption(QueryField field, const Arguments& arguments);
-
 // The whole --help text and the short usage lines.
 std::string HelpText();
 std::string_view UsageText();

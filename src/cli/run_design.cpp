@@ -10,6 +10,16 @@
 
 namespace {
 
+// The option a field of a design query comes from; among two (--freq and
+// --period), the one given.
+const OptionRow& QueryOption(QueryField field, const Arguments& arguments) {
+  if (field == QueryField::CapacitorTolerance) field = QueryField::ResistorTolerance;
+  const OptionRow* found = &Options().front();
+  for (const OptionRow& o : Options())
+    if (o.query == field && (found->query != field || arguments.Has(o.name))) found = &o;
+  return *found;
+}
+
 std::string PartOf(QueryField field) {
   return field == QueryField::RaLow ? "Ra" : field == QueryField::RbLow ? "Rb" : "C";
 }

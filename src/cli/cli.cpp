@@ -5,8 +5,6 @@
 #include "cli/answer.h"
 #include "cli/arguments.h"
 #include "cli/command_table.h"
-#include "cli/run_command.h"
-#include "cli/run_design.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/run_design.h"
+#include "cli/answer.h"
 
 #include <string>
 #include <vector>

@@ -208,24 +208,22 @@ std::string Wrap(std::string_view text, size_t width, size_t indent) {
   return out + line + "\n";
 }
 
-// An option's lines: the name and value in a column of 24, the help beside
-// it with the option's range and default.
-std::string OptionLines(const OptionRow& o) {
-  std::string help = o.help;
-  if (o.range) help += "; " + RangeText(o, *o.range);
-  if (const double* number = std::get_if<double>(&o.fallback))
-    help += "; default " + ValueText(o, *number);
-  if (const Series* series = std::get_if<Series>(&o.fallback))
-    help += "; default " + std::string(SeriesName(*series));
-  const std::string head = "      --" + std::string(o.name) + " " + std::string(o.value);
-  return (head.size() + 2 > 24 ? head + "\n" + std::string(24, ' ') : Pad(head, 24)) +
-         Wrap(help, 55, 24);
-}
-
+// The chosen options, each with its name and value in a column of 24 and
+// its help beside it with its range and default.
 std::string OptionBlock(bool (*chosen)(const OptionRow&)) {
   std::string text;
-  for (const OptionRow& o : Options())
-    if (chosen(o)) text += OptionLines(o);
+  for (const OptionRow& o : Options()) {
+    if (!chosen(o)) continue;
+    std::string help = o.help;
+    if (o.range) help += "; " + RangeText(o, *o.range);
+    if (const double* number = std::get_if<double>(&o.fallback))
+      help += "; default " + ValueText(o, *number);
+    if (const Series* series = std::get_if<Series>(&o.fallback))
+      help += "; default " + std::string(SeriesName(*series));
+    const std::string head = "      --" + std::string(o.name) + " " + std::string(o.value);
+    text += (head.size() + 2 > 24 ? head + "\n" + std::string(24, ' ') : Pad(head, 24)) +
+            Wrap(help, 55, 24);
+  }
   return text;
 }
 

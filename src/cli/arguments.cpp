@@ -34,9 +34,8 @@ Arguments::Arguments(const std::vector<std::string>& words) {
       } else {
         throw UsageError{"--" + name + " needs a value"};
       }
-      if (options_.count(name)) throw UsageError{"--" + name + " is given twice"};
-      options_.emplace(name, value);
-      order_.push_back(name);
+      if (Has(name)) throw UsageError{"--" + name + " is given twice"};
+      options_.emplace_back(name, value);
     } else {
       positional_.push_back(word);
     }
@@ -44,13 +43,13 @@ Arguments::Arguments(const std::vector<std::string>& words) {
 }
 
 std::optional<std::string> Arguments::Value(std::string_view name) const {
-  const auto it = options_.find(name);
-  if (it == options_.end()) return std::nullopt;
-  return it->second;
+  for (const auto& [given, value] : options_)
+    if (given == name) return value;
+  return std::nullopt;
 }
 
 void Arguments::AllowOnly(unsigned scope, std::string_view context) const {
-  for (const std::string& name : order_)
-    if (const OptionRow* row = FindOption(name); !row || !(row->scope & scope))
-      throw UsageError{"unknown option --" + name + " for " + std::string(context)};
+  for (const auto& option : options_)
+    if (const OptionRow* row = FindOption(option.first); !row || !(row->scope & scope))
+      throw UsageError{"unknown option --" + option.first + " for " + std::string(context)};
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A command line that cannot be understood: the message names the argument.
@@ -33,8 +33,7 @@ class Arguments {
 
  private:
   std::vector<std::string> positional_;
-  std::map<std::string, std::string, std::less<>> options_;
-  std::vector<std::string> order_;  // option names as given
+  std::vector<std::pair<std::string, std::string>> options_;  // names and values, as given
   bool json_ = false;
   bool help_ = false;
   bool version_ = false;

@@ -10,7 +10,6 @@ std::string JsonString(std::string_view text);
 std::string JsonNumber(double value);  // shortest form that reads back; null if not finite
 std::string JsonNumber(float value);
 std::string JsonNumber(int value);  // written as the double it equals: 1000000 is 1e+06
-std::string JsonBool(bool value);
 std::string JsonArray(const std::vector<std::string>& elements);
 
 // A JSON object built member by member, in the order added: numbers,
@@ -29,7 +28,7 @@ class JsonObject {
   JsonObject& Add(std::string_view key, double value) { return Raw(key, JsonNumber(value)); }
   JsonObject& Add(std::string_view key, float value) { return Raw(key, JsonNumber(value)); }
   JsonObject& Add(std::string_view key, int value) { return Raw(key, JsonNumber(value)); }
-  JsonObject& Add(std::string_view key, bool value) { return Raw(key, JsonBool(value)); }
+  JsonObject& Add(std::string_view key, bool value) { return Raw(key, value ? "true" : "false"); }
   std::string Text() const { return "{" + members_ + "}"; }
 
  private:

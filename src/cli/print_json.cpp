@@ -240,8 +240,7 @@ std::string WarningsJson(const std::vector<Warning>& warnings) {
   return JsonArray(list);
 }
 
-void AddDesign(const Answer& answer, JsonObject& json) {
-  const DesignReport& d = *answer.design;
+void AddDesign(const DesignReport& d, JsonObject& json) {
   const DesignAnswer& a = d.answer;
   JsonObject target;
   target.Add(a.mode == 3 ? "period" : "freq", a.targetTiming);
@@ -251,7 +250,7 @@ void AddDesign(const Answer& answer, JsonObject& json) {
   if (a.rows.empty()) return;
   std::vector<std::string> rows;
   for (const DesignRowFigures& x : a.rows) rows.push_back(RowJson(a.mode, a, x));
-  json.Raw("results", JsonArray(rows)).Raw("warnings", WarningsJson(answer.warnings));
+  json.Raw("results", JsonArray(rows));
 }
 
 // The spread of the circuit; of a design, with the rank it describes.
@@ -268,7 +267,7 @@ std::string JsonOf(const Answer& a) {
   if (a.version) json.Add("version", *a.version);
   if (a.mode) json.Add("mode", a.mode);
   if (!a.command.empty()) json.Add("command", a.command);
-  if (a.design) AddDesign(a, json);
+  if (a.design) AddDesign(*a.design, json);
   if (a.results) {
     JsonObject results;
     for (const WrittenField& f : *a.results) {
@@ -288,7 +287,9 @@ std::string JsonOf(const Answer& a) {
     json.Add("timing",
              JsonObject().Add("t_high", t->high).Add("t_low", t->low).Add("period", t->Period()));
   if (a.asBuilt) json.Add("as_built", AsBuiltJson(a.mode, *a.asBuilt));
-  if (!a.design && !a.warnings.empty()) json.Raw("warnings", WarningsJson(a.warnings));
+  // A design's list always carries its warnings, even none.
+  if (!a.warnings.empty() || (a.design && !a.design->answer.rows.empty()))
+    json.Raw("warnings", WarningsJson(a.warnings));
   if (a.nearest) json.Add("nearest", NearestJson(a.mode, *a.nearest));
   if (a.tolerance) json.Add("tolerance", Ranked(SpreadJson(a.mode, *a.tolerance), a.pick));
   if (a.spread) json.Add("spread", Ranked(BatchJson(a.mode, *a.spread), a.pick));

@@ -33,13 +33,7 @@ std::span<const OptionRow> Options() {
                     std::variant<std::monostate, double, Series> fallback,
                     std::string_view unit = {}, std::optional<QueryField> query = std::nullopt,
                     std::optional<Quantity> quantity = std::nullopt) {
-    OptionRow o{name, value, scope, std::move(help)};
-    o.range = range;
-    o.fallback = fallback;
-    o.query = query;
-    o.quantity = quantity;
-    o.unit = unit;
-    return o;
+    return OptionRow{name, value, scope, std::move(help), range, fallback, unit, query, quantity};
   };
   auto bound = [&](std::string_view name, std::string help, QueryField query, Quantity quantity,
                    const DefaultField& fallback) {

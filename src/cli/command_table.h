@@ -26,16 +26,16 @@ struct OptionRow {
   std::string_view name;   // without the leading "--"
   std::string_view value;  // what the help shows for its value: "R", "F", "FILE"
   unsigned scope;
-  std::string help;                       // one paragraph; the help wraps it
-  std::optional<Field> field = {};        // fills this field of the window (--ra … --duty)
-  std::optional<Quantity> quantity = {};  // written in the value grammar
-  std::optional<Interval> range = {};     // the values taken, in base units
+  std::string help;                                            // one paragraph; the help wraps it
+  std::optional<Interval> range = {};                          // the values taken, in base units
   std::variant<std::monostate, double, Series> fallback = {};  // the default
-  std::string_view unit = {};            // of a plain number ("V"), for the help and messages
-  std::string_view label = {};           // a field's name in the answer: "Ra", "f", "T"
-  std::optional<QueryField> query = {};  // what the design service calls it
-  bool flag = false;                     // takes no value (--spread)
-  bool batch = false;                    // one of the batch spread's options
+  std::string_view unit = {};             // of a plain number ("V"), for the help and messages
+  std::optional<QueryField> query = {};   // what the design service calls it
+  std::optional<Quantity> quantity = {};  // written in the value grammar
+  std::optional<Field> field = {};        // fills this field of the window (--ra … --duty)
+  std::string_view label = {};            // a field's name in the answer: "Ra", "f", "T"
+  bool flag = false;                      // takes no value (--spread)
+  bool batch = false;                     // one of the batch spread's options
 };
 
 struct CommandRow {

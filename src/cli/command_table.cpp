@@ -18,15 +18,11 @@
 std::span<const OptionRow> Options() {
   const DesignLimits& limits = Limits();
   const DesignDefaults& defaults = Defaults();
-  auto field = [&](std::string_view name, std::string_view value, std::string help, Field f,
-                   Quantity quantity, std::string_view label, unsigned scope = kCommands,
-                   std::optional<QueryField> query = std::nullopt) {
-    OptionRow o{name, value, scope, std::move(help)};
-    o.field = f;
-    o.quantity = quantity;
-    o.label = label;
-    o.query = query;
-    return o;
+  // A field of the window: the value grammar gives its range and unit.
+  auto field = [](std::string_view name, std::string_view value, std::string help, Field f,
+                  Quantity quantity, std::string_view label, unsigned scope = kCommands,
+                  std::optional<QueryField> query = std::nullopt) {
+    return OptionRow{name, value, scope, std::move(help), {}, {}, {}, query, quantity, f, label};
   };
   auto number = [&](std::string_view name, std::string_view value, unsigned scope, std::string help,
                     std::optional<Interval> range,

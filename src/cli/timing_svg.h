@@ -25,6 +25,7 @@ struct TimingDiagram {
 // timer's delays) on the curves the real parts give. Empty when the circuit
 // does not work.
 Svg TimingPicture(const TimingDiagram& diagram, const std::optional<BuildParts>& asBuilt);
+// The ideal circuit's picture.
 inline std::string TimingSvg(const TimingDiagram& diagram) {
   return TimingPicture(diagram, {}).text;
 }

@@ -5,16 +5,19 @@
 #include <vector>
 
 #include "calc/timing.h"
+#include "cli/arguments.h"
 #include "commands/command_form.h"
 #include "design/as_built.h"
+#include "design/circuit.h"
 #include "design/design_service.h"
 #include "design/e_series.h"
 #include "design/spread.h"
 #include "design/tolerance.h"
 
 // What one run of the command line answers, before it is printed: one record
-// of plain figures, read by the text printer and by the JSON printer alike.
-// A part that was not asked for stays empty and is printed by neither.
+// of plain figures, filled by the runner of a command or of 'design' and read
+// by the text printer and by the JSON printer alike. A part that was not
+// asked for stays empty and is printed by neither.
 
 // A field the command wrote: its text and unit as the window shows them, and
 // the value they stand for in ohms, farads, hertz, seconds or percent.
@@ -30,13 +33,6 @@ struct WrittenField {
 struct RatioReport {
   std::string message;
   RatioPair ratio;
-};
-
-// The high and low time of an astable circuit, seconds.
-struct PhaseTimes {
-  double high = 0;
-  double low = 0;
-  double Period() const { return high + low; }
 };
 
 // The figures of a circuit as built beside the ideal ones.
@@ -111,7 +107,7 @@ struct Answer {
   std::string command;  // empty for 'design'
   std::optional<std::vector<WrittenField>> results;
   std::optional<RatioReport> ratio;
-  std::optional<PhaseTimes> timing;
+  std::optional<Waveform> timing;  // of an astable circuit: its high and low time
   std::optional<AsBuiltReport> asBuilt;
   std::optional<NearestReport> nearest;
   std::optional<DesignReport> design;
@@ -124,6 +120,20 @@ struct Answer {
 
   int Status() const { return failure ? failure->status : 0; }
 };
+
+// `quomira-cli MODE COMMAND [fields]`: fills the window's fields from the
+// options, runs the very command the window's button runs, and answers what
+// the window would write, with the circuit's times and, on request, its
+// nearest standard parts, tolerance spread and timing diagram. A failure of
+// status 1 when the command refuses (its message) or a file cannot be
+// written; throws UsageError for a command line it cannot run.
+Answer RunCommand(const Arguments& arguments);
+
+// `quomira-cli design MODE --freq F [--duty D] …`: the design service's
+// standard parts nearest a frequency (period) and duty ratio, with its advice
+// as warnings. A failure of status 1 when no combination works or a file
+// cannot be written; throws UsageError for a query the service refuses.
+Answer RunDesign(const Arguments& arguments);
 
 // The answer on standard output, without and with --json, and the messages
 // for standard error (warnings, then the failure).

@@ -1,9 +1,17 @@
 #include "cli/arguments.h"
 
-#include <algorithm>
+#include "cli/command_table.h"
 
-Arguments::Arguments(const std::vector<std::string>& words,
-                     std::span<const std::string_view> flags) {
+namespace {
+
+bool IsFlag(std::string_view name) {
+  const OptionRow* row = FindOption(name);
+  return row && row->flag;
+}
+
+}  // namespace
+
+Arguments::Arguments(const std::vector<std::string>& words) {
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "--json") {
@@ -15,22 +23,19 @@ Arguments::Arguments(const std::vector<std::string>& words,
     } else if (word.starts_with("--") && word.size() > 2) {
       std::string name = word.substr(2);
       std::string value;
-      const bool flag = std::find(flags.begin(), flags.end(), name) != flags.end();
-      if (flag) {
+      if (IsFlag(name)) {
         // Takes no value: the next word is the next argument.
       } else if (const size_t equals = name.find('='); equals != std::string::npos) {
         value = name.substr(equals + 1);
         name.erase(equals);
-        if (std::find(flags.begin(), flags.end(), name) != flags.end())
-          throw UsageError{"--" + name + " takes no value"};
+        if (IsFlag(name)) throw UsageError{"--" + name + " takes no value"};
       } else if (i + 1 < words.size() && !words[i + 1].starts_with("--")) {
         value = words[++i];
       } else {
         throw UsageError{"--" + name + " needs a value"};
       }
-      if (options_.count(name)) throw UsageError{"--" + name + " is given twice"};
-      options_.emplace(name, value);
-      order_.push_back(name);
+      if (Has(name)) throw UsageError{"--" + name + " is given twice"};
+      options_.emplace_back(name, value);
     } else {
       positional_.push_back(word);
     }
@@ -38,13 +43,13 @@ Arguments::Arguments(const std::vector<std::string>& words,
 }
 
 std::optional<std::string> Arguments::Value(std::string_view name) const {
-  const auto it = options_.find(name);
-  if (it == options_.end()) return std::nullopt;
-  return it->second;
+  for (const auto& [given, value] : options_)
+    if (given == name) return value;
+  return std::nullopt;
 }
 
-void Arguments::AllowOnly(std::span<const std::string_view> known, std::string_view context) const {
-  for (const std::string& name : order_)
-    if (std::find(known.begin(), known.end(), name) == known.end())
-      throw UsageError{"unknown option --" + name + " for " + std::string(context)};
+void Arguments::AllowOnly(unsigned scope, std::string_view context) const {
+  for (const auto& option : options_)
+    if (const OptionRow* row = FindOption(option.first); !row || !(row->scope & scope))
+      throw UsageError{"unknown option --" + option.first + " for " + std::string(context)};
 }

@@ -5,8 +5,6 @@
 #include "cli/answer.h"
 #include "cli/arguments.h"
 #include "cli/command_table.h"
-#include "cli/run_command.h"
-#include "cli/run_design.h"
 
 namespace {
 
@@ -15,7 +13,7 @@ namespace {
 Answer Run(const std::vector<std::string>& args) {
   Answer answer;
   try {
-    const Arguments arguments(args, FlagOptions());
+    const Arguments arguments(args);
     if (arguments.Help()) {
       answer.help = HelpText();
     } else if (arguments.Version()) {

@@ -18,32 +18,18 @@
 std::span<const OptionRow> Options() {
   const DesignLimits& limits = Limits();
   const DesignDefaults& defaults = Defaults();
-  auto option = [](std::string_view name, std::string_view value, unsigned scope,
-                   std::string help) {
-    return OptionRow{name, value, scope, std::move(help)};
-  };
-  auto field = [&](std::string_view name, std::string_view value, std::string help, Field f,
-                   Quantity quantity, std::string_view label, unsigned scope = kCommands,
-                   std::optional<QueryField> query = std::nullopt) {
-    OptionRow o = option(name, value, scope, std::move(help));
-    o.field = f;
-    o.quantity = quantity;
-    o.label = label;
-    o.query = query;
-    return o;
+  // A field of the window: the value grammar gives its range and unit.
+  auto field = [](std::string_view name, std::string_view value, std::string help, Field f,
+                  Quantity quantity, std::string_view label, unsigned scope = kCommands,
+                  std::optional<QueryField> query = std::nullopt) {
+    return OptionRow{name, value, scope, std::move(help), {}, {}, {}, query, quantity, f, label};
   };
   auto number = [&](std::string_view name, std::string_view value, unsigned scope, std::string help,
                     std::optional<Interval> range,
                     std::variant<std::monostate, double, Series> fallback,
                     std::string_view unit = {}, std::optional<QueryField> query = std::nullopt,
                     std::optional<Quantity> quantity = std::nullopt) {
-    OptionRow o = option(name, value, scope, std::move(help));
-    o.range = range;
-    o.fallback = fallback;
-    o.query = query;
-    o.quantity = quantity;
-    o.unit = unit;
-    return o;
+    return OptionRow{name, value, scope, std::move(help), range, fallback, unit, query, quantity};
   };
   auto bound = [&](std::string_view name, std::string help, QueryField query, Quantity quantity,
                    const DefaultField& fallback) {
@@ -53,14 +39,10 @@ std::span<const OptionRow> Options() {
                   ReadDecimal(fallback.text, UnitExponent(quantity, fallback.unitIndex)), {}, query,
                   quantity);
   };
-  auto flag = [&](std::string_view name, std::string help) {
-    OptionRow o = option(name, "", kBoth, std::move(help));
-    o.flag = true;
-    return o;
-  };
   const Interval percent{limits.tolerance.low * 100, limits.tolerance.high * 100};
-  auto batch = [](OptionRow o) {
+  auto batch = [](OptionRow o, bool flag = false) {
     o.batch = true;
+    o.flag = flag;
     return o;
   };
   static const std::vector<OptionRow> options{
@@ -84,25 +66,24 @@ std::span<const OptionRow> Options() {
              "circuit now in the fields (design: for the --pick design); with --spread, the "
              "tolerances of the batch",
              percent, {}, "%", QueryField::ResistorTolerance),
-      option("svg", "FILE", kBoth,
-             "write a timing diagram of that circuit: the output and the capacitor voltage over "
-             "two periods, tH, tL and T marked"),
+      {"svg", "FILE", kBoth,
+       "write a timing diagram of that circuit: the output and the capacitor voltage over "
+       "two periods, tH, tL and T marked"},
       number("vcc", "V", kBoth, "supply voltage of the circuit as built: 5, 3.3V, 12 V", limits.vcc,
              BuildParts{}.vcc, "V", QueryField::Vcc),
-      option("timer", "NAME", kBoth,
-             "the timer as built: ideal, NE555 (bipolar), TLC555, LMC555, ICM7555 (CMOS), with "
-             "their datasheets' typical figures; NAME,key=value,… sets your own: vth vtr (trip "
-             "levels, fractions of Vcc), cv (pin-5 voltage), ith itr ileak (pin 6, pin 2, pin-7 "
-             "leakage currents), vsat rdis (discharge saturation and resistance), tdth tdtr "
-             "(delays): NE555,tdth=100n"),
-      option("diode", "D", kBoth,
-             "mode 2's steering diodes as built: ideal, 1N4148, 1N914, 1N4001, 1N5817, or a SPICE "
-             "diode of your own as IS,N,RS[,CJO,VJ,M,TT] (SPICE names; the last four 0 when left "
-             "out): "
-             "2.52n,1.752,0.568,4p,1,0.4,20n"),
-      option("nearest", "SERIES", kCommands,
-             "E12, E24, E48 or E96: the standard values just below and above each computed R or "
-             "C, with the f and duty (mode 3: T) that each gives"),
+      {"timer", "NAME", kBoth,
+       "the timer as built: ideal, NE555 (bipolar), TLC555, LMC555, ICM7555 (CMOS), with "
+       "their datasheets' typical figures; NAME,key=value,… sets your own: vth vtr (trip "
+       "levels, fractions of Vcc), cv (pin-5 voltage), ith itr ileak (pin 6, pin 2, pin-7 "
+       "leakage currents), vsat rdis (discharge saturation and resistance), tdth tdtr "
+       "(delays): NE555,tdth=100n"},
+      {"diode", "D", kBoth,
+       "mode 2's steering diodes as built: ideal, 1N4148, 1N914, 1N4001, 1N5817, or a SPICE diode "
+       "of your own as IS,N,RS[,CJO,VJ,M,TT] (SPICE names; the last four 0 when left out): "
+       "2.52n,1.752,0.568,4p,1,0.4,20n"},
+      {"nearest", "SERIES", kCommands,
+       "E12, E24, E48 or E96: the standard values just below and above each computed R or "
+       "C, with the f and duty (mode 3: T) that each gives"},
       number("series", "SERIES", kDesign, "resistor series E3 E6 E12 E24 E48 E96 (IEC 60063)", {},
              defaults.resistors),
       number("caps", "SERIES", kDesign, "capacitor series, the same names", {},
@@ -119,16 +100,16 @@ std::span<const OptionRow> Options() {
              1.0),
       number("max-freq", "F", kDesign, "warn of a target above this frequency", {},
              limits.maxFrequency, {}, QueryField::MaxFrequency, Quantity::Frequency),
-      batch(flag(
-          "spread",
-          "how far a batch built to the circuit (design: the --pick design) strays: the worst "
-          "case and the percentiles of a batch of f (T) and duty over the part tolerances "
-          "(--tolerance; default " +
-              NumberText(defaults.resistorTolerance * 100) + " %," +
-              NumberText(defaults.capacitorTolerance * 100) +
-              " %), the timer's chip-to-chip spread and drift from its datasheet (--timer), the "
-              "supply and temperature ranges, and a budget of each cause alone; --svg draws "
-              "the histogram beside the diagram")),
+      batch({"spread", "", kBoth,
+             "how far a batch built to the circuit (design: the --pick design) strays: the worst "
+             "case and the percentiles of a batch of f (T) and duty over the part tolerances "
+             "(--tolerance; default " +
+                 NumberText(defaults.resistorTolerance * 100) + " %," +
+                 NumberText(defaults.capacitorTolerance * 100) +
+                 " %), the timer's chip-to-chip spread and drift from its datasheet (--timer), the "
+                 "supply and temperature ranges, and a budget of each cause alone; --svg draws "
+                 "the histogram beside the diagram"},
+            true),
       batch(number("vcc-range", "V,V", kBoth, "the supply range, lowest first: 4.5,5.5", limits.vcc,
                    {}, "V")),
       batch(number("temp", "°C,°C", kBoth,
@@ -145,12 +126,12 @@ std::span<const OptionRow> Options() {
                    "the batch's random seed, a whole number; the same seed draws the same "
                    "batch",
                    {}, 1.0)),
-      batch(option("distribution", "NAME", kBoth,
-                   "how each part strays within its tolerance: uniform (default), or normal "
-                   "with the tolerance at 3σ, cut off there")),
-      batch(option("timer-figures", "WHICH", kBoth,
-                   "the timer datasheet's figures to use: maximum (default; the typical one "
-                   "where only that is given) or typical")),
+      batch({"distribution", "NAME", kBoth,
+             "how each part strays within its tolerance: uniform (default), or normal "
+             "with the tolerance at 3σ, cut off there"}),
+      batch({"timer-figures", "WHICH", kBoth,
+             "the timer datasheet's figures to use: maximum (default; the typical one "
+             "where only that is given) or typical"}),
   };
   return options;
 }
@@ -174,8 +155,7 @@ std::span<const CommandRow> Commands() {
 namespace {
 
 const OptionRow& OptionNamed(std::string_view name) {
-  for (const OptionRow& o : Options())
-    if (o.name == name) return o;
+  if (const OptionRow* o = FindOption(name)) return *o;
   throw UsageError{"unknown option --" + std::string(name)};
 }
 
@@ -190,8 +170,8 @@ std::string ValueText(const OptionRow& o, double value) {
   return text;
 }
 
-std::string RangeText(const OptionRow& o) {
-  return ValueText(o, o.range->low) + " … " + ValueText(o, o.range->high);
+std::string RangeText(const OptionRow& o, const Interval& range) {
+  return ValueText(o, range.low) + " … " + ValueText(o, range.high);
 }
 
 std::string Pad(std::string text, size_t width) {
@@ -218,24 +198,22 @@ std::string Wrap(std::string_view text, size_t width, size_t indent) {
   return out + line + "\n";
 }
 
-// An option's lines: the name and value in a column of 24, the help beside
-// it with the option's range and default.
-std::string OptionLines(const OptionRow& o) {
-  std::string help = o.help;
-  if (o.range) help += "; " + RangeText(o);
-  if (const double* number = std::get_if<double>(&o.fallback))
-    help += "; default " + ValueText(o, *number);
-  if (const Series* series = std::get_if<Series>(&o.fallback))
-    help += "; default " + std::string(SeriesName(*series));
-  const std::string head = "      --" + std::string(o.name) + " " + std::string(o.value);
-  return (head.size() + 2 > 24 ? head + "\n" + std::string(24, ' ') : Pad(head, 24)) +
-         Wrap(help, 55, 24);
-}
-
+// The chosen options, each with its name and value in a column of 24 and
+// its help beside it with its range and default.
 std::string OptionBlock(bool (*chosen)(const OptionRow&)) {
   std::string text;
-  for (const OptionRow& o : Options())
-    if (chosen(o)) text += OptionLines(o);
+  for (const OptionRow& o : Options()) {
+    if (!chosen(o)) continue;
+    std::string help = o.help;
+    if (o.range) help += "; " + RangeText(o, *o.range);
+    if (const double* number = std::get_if<double>(&o.fallback))
+      help += "; default " + ValueText(o, *number);
+    if (const Series* series = std::get_if<Series>(&o.fallback))
+      help += "; default " + std::string(SeriesName(*series));
+    const std::string head = "      --" + std::string(o.name) + " " + std::string(o.value);
+    text += (head.size() + 2 > 24 ? head + "\n" + std::string(24, ' ') : Pad(head, 24)) +
+            Wrap(help, 55, 24);
+  }
   return text;
 }
 
@@ -279,8 +257,8 @@ SpreadRange PairOf(const Arguments& arguments, std::string_view name, bool singl
   const OptionRow& row = OptionNamed(name);
   const std::string text = *arguments.Value(name);
   const std::string wrong = "--" + std::string(name) + ": '" + text + "' should read " +
-                            std::string(row.value) + " with each " + RangeText(row) + " (e.g. " +
-                            std::string(example) + ")";
+                            std::string(row.value) + " with each " + RangeText(row, *row.range) +
+                            " (e.g. " + std::string(example) + ")";
   auto read = [&](std::string_view part) {
     const std::optional<double> value = number(part, row);
     if (!value || !row.range->Contains(*value)) throw UsageError{wrong};
@@ -338,18 +316,10 @@ const CommandRow* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-std::vector<std::string_view> FlagOptions() {
-  std::vector<std::string_view> names;
+const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& o : Options())
-    if (o.flag) names.push_back(o.name);
-  return names;
-}
-
-std::vector<std::string_view> AllowedOptions(Scope scope) {
-  std::vector<std::string_view> names;
-  for (const OptionRow& o : Options())
-    if (o.scope & scope) names.push_back(o.name);
-  return names;
+    if (o.name == name) return &o;
+  return nullptr;
 }
 
 std::string OptionFor(Field field) {
@@ -372,16 +342,8 @@ std::string UnitOf(Field field, int unitIndex) {
   return std::string(UnitName(*FieldOption(field, unitIndex).quantity, unitIndex));
 }
 
-const OptionRow& QueryOption(QueryField field, const Arguments& arguments) {
-  if (field == QueryField::CapacitorTolerance) field = QueryField::ResistorTolerance;
-  const OptionRow* found = &Options().front();
-  for (const OptionRow& o : Options())
-    if (o.query == field && (found->query != field || arguments.Has(o.name))) found = &o;
-  return *found;
-}
-
-std::string OptionValueText(std::string_view name, double value) {
-  return ValueText(OptionNamed(name), value);
+std::string OptionRangeText(std::string_view name, const Interval& range) {
+  return RangeText(OptionNamed(name), range);
 }
 
 int ReadMode(std::string_view word) {
@@ -444,7 +406,7 @@ std::optional<BuildParts> BuildPartsOf(const Arguments& arguments, int mode) {
     if (!volts) throw UsageError{"--vcc: '" + *vcc + "' is not a voltage (write 5, 3.3V or 12 V)"};
     const OptionRow& row = OptionNamed("vcc");
     if (!row.range->Contains(*volts))
-      throw UsageError{"--vcc: '" + *vcc + "' lies outside " + RangeText(row)};
+      throw UsageError{"--vcc: '" + *vcc + "' lies outside " + RangeText(row, *row.range)};
     parts.vcc = *volts;
   }
   std::string error;

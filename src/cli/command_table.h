@@ -26,16 +26,16 @@ struct OptionRow {
   std::string_view name;   // without the leading "--"
   std::string_view value;  // what the help shows for its value: "R", "F", "FILE"
   unsigned scope;
-  std::string help;                       // one paragraph; the help wraps it
-  std::optional<Field> field = {};        // fills this field of the window (--ra … --duty)
-  std::optional<Quantity> quantity = {};  // written in the value grammar
-  std::optional<Interval> range = {};     // the values taken, in base units
+  std::string help;                                            // one paragraph; the help wraps it
+  std::optional<Interval> range = {};                          // the values taken, in base units
   std::variant<std::monostate, double, Series> fallback = {};  // the default
-  std::string_view unit = {};            // of a plain number ("V"), for the help and messages
-  std::string_view label = {};           // a field's name in the answer: "Ra", "f", "T"
-  std::optional<QueryField> query = {};  // what the design service calls it
-  bool flag = false;                     // takes no value (--spread)
-  bool batch = false;                    // one of the batch spread's options
+  std::string_view unit = {};             // of a plain number ("V"), for the help and messages
+  std::optional<QueryField> query = {};   // what the design service calls it
+  std::optional<Quantity> quantity = {};  // written in the value grammar
+  std::optional<Field> field = {};        // fills this field of the window (--ra … --duty)
+  std::string_view label = {};            // a field's name in the answer: "Ra", "f", "T"
+  bool flag = false;                      // takes no value (--spread)
+  bool batch = false;                     // one of the batch spread's options
 };
 
 struct CommandRow {
@@ -49,14 +49,9 @@ struct CommandRow {
 std::span<const OptionRow> Options();
 std::span<const CommandRow> Commands();
 
-// The command of a name, or nullptr.
+// The row of a command or an option by its name, or nullptr.
 const CommandRow* FindCommand(std::string_view name);
-
-// The options that take no value, for Arguments.
-std::vector<std::string_view> FlagOptions();
-
-// The option names allowed in a scope, for Arguments::AllowOnly.
-std::vector<std::string_view> AllowedOptions(Scope scope);
+const OptionRow* FindOption(std::string_view name);
 
 // "--ra", "--freq (or --period)" …
 std::string OptionFor(Field field);
@@ -65,10 +60,6 @@ std::string OptionFor(Field field);
 // period under "sec"), and the name of that unit: "KΩ", "sec", "%".
 const OptionRow& FieldOption(Field field, int unitIndex);
 std::string UnitOf(Field field, int unitIndex);
-
-// The option a field of a design query comes from; among two (--freq and
-// --period), the one given.
-const OptionRow& QueryOption(QueryField field, const Arguments& arguments);
 
 // The whole --help text and the short usage lines.
 std::string HelpText();
@@ -106,6 +97,6 @@ std::optional<BuildParts> BuildPartsOf(const Arguments& arguments, int mode);
 // --vcc the nominal supply is the middle of --vcc-range.
 std::optional<SpreadRequest> SpreadRequestOf(const Arguments& arguments, int mode);
 
-// A number of an option as the help and its messages write it: "10 Ω",
-// "1.2 MHz", "5 V", "100".
-std::string OptionValueText(std::string_view name, double value);
+// Values of an option from `range.low` to `range.high` as the help and its
+// messages write them: "10 Ω … 10 MΩ", "1 V … 30 V", "1 … 100".
+std::string OptionRangeText(std::string_view name, const Interval& range);

@@ -5,7 +5,7 @@
 
 #include "cli/utf8_text.h"
 
-JsonObject& JsonObject::Add(std::string_view key, const std::string& json) {
+JsonObject& JsonObject::Raw(std::string_view key, const std::string& json) {
   if (!members_.empty()) members_ += ",";
   members_ += JsonString(key) + ":" + json;
   return *this;
@@ -46,7 +46,6 @@ std::string Shortest(T value) {
 std::string JsonNumber(double value) { return Shortest(value); }
 std::string JsonNumber(float value) { return Shortest(value); }
 std::string JsonNumber(int value) { return Shortest(static_cast<double>(value)); }
-std::string JsonBool(bool value) { return value ? "true" : "false"; }
 std::string JsonArray(const std::vector<std::string>& elements) {
   std::string text = "[";
   for (const std::string& e : elements) text += (text.size() > 1 ? "," : "") + e;

@@ -87,11 +87,7 @@ std::string SpreadText(int mode, const SpreadReport& r) {
 std::string BatchText(int mode, const BatchSpreadReport& b) {
   const SpreadRequest& q = b.request;
   const SpreadResult& r = b.result;
-  std::string text = "batch spread (";
-  text += q.supply ? "Vcc " + VoltsText(q.supply->low) + " … " + VoltsText(q.supply->high)
-                   : "Vcc " + VoltsText(q.parts.vcc);
-  text += ", timer " + q.parts.timer.name;
-  if (mode == 2) text += ", diodes " + q.parts.diode.name;
+  std::string text = "batch spread (" + BuildPartsText(q.parts, mode, q.supply);
   if (q.temperature)
     text += ", " + NumberText(q.temperature->low) + " … " + NumberText(q.temperature->high) + " °C";
   text += "), " + std::to_string(r.samples) + " boards, " +
@@ -110,7 +106,6 @@ std::string BatchText(int mode, const BatchSpreadReport& b) {
 
   const std::string symbol = mode == 3 ? "T" : "f";
   auto timing = [mode](double v) { return std::isfinite(v) ? TimingText(mode, v) : "unbounded"; };
-  auto percent = [](double v) { return DutyText(v); };
   std::vector<std::vector<std::string>> rows{
       {"", "nominal", "worst min", "worst max", "p1", "p50", "p99"}};
   // The frequency beside its nominal in percent; the duty ratio in its own
@@ -125,7 +120,7 @@ std::string BatchText(int mode, const BatchSpreadReport& b) {
                       off(f.p50), off(f.p99)});
   };
   figure(symbol, r.timing, timing, true);
-  if (mode != 3) figure("duty", r.duty, percent, false);
+  if (mode != 3) figure("duty", r.duty, DutyText, false);
   text += Table(rows, 2);
 
   text += "  budget, each cause alone (worst case):\n";
@@ -207,7 +202,7 @@ std::string TextOf(const Answer& a) {
     text += std::string(FieldOption(f.field, f.unitIndex).label) + " = " + f.text + " " +
             UnitOf(f.field, f.unitIndex) + "\n";
   if (a.ratio) text += TerminalLines(a.ratio->message) + "\n";
-  if (const std::optional<PhaseTimes>& t = a.timing)
+  if (const std::optional<Waveform>& t = a.timing)
     text += "t_high = " + TimeText(t->high) + "\nt_low = " + TimeText(t->low) +
             "\nperiod = " + TimeText(t->Period()) + "\n";
   if (a.asBuilt) text += AsBuiltText(a.mode, *a.asBuilt);

@@ -107,11 +107,11 @@ std::optional<Failure> WriteDiagram(const std::string& path, int mode, const Cir
     diagram.parts += " · " + BuildPartsText(*asBuilt, mode);
     diagram.figures = "as built: " + diagram.figures;
   }
-  std::string svg = asBuilt ? TimingSvg(diagram, *asBuilt) : TimingSvg(diagram);
-  if (svg.empty()) return Failure{1, "the circuit as built does not oscillate: no timing diagram"};
-  if (spread)
-    if (const std::string histogram = SpreadHistogramSvg(*spread); !histogram.empty())
-      svg = SvgBeside(svg, histogram);
+  const Svg timing = TimingPicture(diagram, asBuilt);
+  if (timing.text.empty())
+    return Failure{1, "the circuit as built does not oscillate: no timing diagram"};
+  const Svg histogram = spread ? HistogramPicture(*spread) : Svg{};
+  const std::string svg = histogram.text.empty() ? timing.text : SvgBeside(timing, histogram);
   if (const std::string why = WriteWhole(path, svg); !why.empty())
     return Failure{1, "cannot write " + path + ": " + why};
   return std::nullopt;
@@ -129,8 +129,12 @@ std::string VoltsText(double volts) {
   return text;
 }
 
-std::string BuildPartsText(const BuildParts& parts, int mode) {
-  std::string text = "Vcc " + VoltsText(parts.vcc) + ", timer " + parts.timer.name;
+std::string BuildPartsText(const BuildParts& parts, int mode,
+                           const std::optional<SpreadRange>& supply) {
+  std::string text =
+      "Vcc " +
+      (supply ? VoltsText(supply->low) + " … " + VoltsText(supply->high) : VoltsText(parts.vcc)) +
+      ", timer " + parts.timer.name;
   if (mode == 2) text += ", diodes " + parts.diode.name;
   return text;
 }

@@ -16,8 +16,10 @@ std::string ModeLabel(int mode);
 // "3.3 V"
 std::string VoltsText(double volts);
 
-// "Vcc 5 V, timer NE555, diodes 1N4148" (no diodes outside mode 2).
-std::string BuildPartsText(const BuildParts& parts, int mode);
+// "Vcc 5 V, timer NE555, diodes 1N4148" (no diodes outside mode 2); with a
+// supply range, "Vcc 4.5 V … 5.5 V, …".
+std::string BuildPartsText(const BuildParts& parts, int mode,
+                           const std::optional<SpreadRange>& supply = {});
 
 // The supply outside the timer's datasheet range, as a warning.
 Warning SupplyWarningOf(const SupplyWarning& supply);

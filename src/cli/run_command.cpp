@@ -1,4 +1,4 @@
-#include "cli/run_command.h"
+#include "cli/answer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -83,16 +83,15 @@ CommandRequest ParseCommand(const Arguments& arguments) {
     throw UsageError{mode == 3 ? label + " has no Rb and no duty ratio, so no '" + name + "'"
                                : label + " has no '" + name +
                                      "': its resistors come as a pair from 'fixed'"};
-  arguments.AllowOnly(AllowedOptions(kCommands), "'" + name + "'");
+  arguments.AllowOnly(kCommands, "'" + name + "'");
   if (arguments.Has("freq") && arguments.Has("period"))
     throw UsageError{"give --freq or --period, not both: they fill the same field"};
   const bool ratio = name == "ratio";
-  std::optional<SpreadRequest> spread = SpreadRequestOf(arguments, mode);
-  if (ratio &&
-      (arguments.Has("tolerance") || arguments.Has("svg") || arguments.Has("nearest") || spread))
-    throw UsageError{"'ratio' gives no circuit for --tolerance, --spread, --svg or --nearest"};
   CommandRequest request{mode, command, PlainForm(mode)};
-  request.spread = std::move(spread);
+  request.spread = SpreadRequestOf(arguments, mode);
+  if (ratio && (arguments.Has("tolerance") || arguments.Has("svg") || arguments.Has("nearest") ||
+                request.spread))
+    throw UsageError{"'ratio' gives no circuit for --tolerance, --spread, --svg or --nearest"};
   if (const auto series = arguments.Value("nearest")) {
     if (name == "freq")
       throw UsageError{"--nearest: '" + words[1] +
@@ -138,7 +137,10 @@ NearestReport Nearest(int mode, Series series, const PlainForm& form, const Circ
     const std::vector<StandardPart> parts = field == Field::C
                                                 ? StandardCapacitors(series, 1e-13f, 10)
                                                 : StandardResistors(series, 0.1f, 1e10f);
-    const float value = field == Field::Ra ? k.ra : field == Field::Rb ? k.rb : k.c;
+    float CircuitParts::*const part = field == Field::Ra   ? &CircuitParts::ra
+                                      : field == Field::Rb ? &CircuitParts::rb
+                                                           : &CircuitParts::c;
+    const float value = k.*part;
     const auto above = std::lower_bound(parts.begin(), parts.end(), value,
                                         [](const StandardPart& p, float v) { return p.value < v; });
     NearestGroup group{field, {}};
@@ -148,9 +150,7 @@ NearestReport Nearest(int mode, Series series, const PlainForm& form, const Circ
       group.picks.push_back({*above, above->value == value ? "equal" : "above", {}});
     for (NearestPick& pick : group.picks) {
       CircuitParts changed = k;
-      (field == Field::Ra   ? changed.ra
-       : field == Field::Rb ? changed.rb
-                            : changed.c) = pick.part.value;
+      changed.*part = pick.part.value;
       const Result<float> timing = SolveFrequency(mode, changed.ra, changed.rb, changed.c);
       const Result<double> duty =
           mode == 3 ? Result<double>{} : DutyPercent(mode, changed.ra, changed.rb);
@@ -234,7 +234,7 @@ Answer RunCommand(const Arguments& arguments) {
     return answer;
   }
   if (const std::optional<Waveform> w = CircuitWaveform(mode, k.ra, k.rb, k.c); w && !w->monostable)
-    answer.timing = PhaseTimes{w->high, w->low};
+    answer.timing = w;
   if (request.asBuilt) answer.asBuilt = asBuilt(k);
   if (request.nearest) answer.nearest = Nearest(mode, *request.nearest, form, k);
   // With --spread the tolerances go into the batch's spread, which holds

@@ -1,4 +1,4 @@
-#include "cli/run_design.h"
+#include "cli/answer.h"
 
 #include <string>
 #include <vector>
@@ -9,6 +9,16 @@
 #include "design/figure_text.h"
 
 namespace {
+
+// The option a field of a design query comes from; among two (--freq and
+// --period), the one given.
+const OptionRow& QueryOption(QueryField field, const Arguments& arguments) {
+  if (field == QueryField::CapacitorTolerance) field = QueryField::ResistorTolerance;
+  const OptionRow* found = &Options().front();
+  for (const OptionRow& o : Options())
+    if (o.query == field && (found->query != field || arguments.Has(o.name))) found = &o;
+  return *found;
+}
 
 std::string PartOf(QueryField field) {
   return field == QueryField::RaLow ? "Ra" : field == QueryField::RbLow ? "Rb" : "C";
@@ -50,8 +60,8 @@ std::string Worded(const DesignProblem& p, int mode, const Arguments& arguments)
              (a.highIncluded ? "up to " : "below ") + NumberText(a.high) + " % only";
     default: {
       const double scale = name == "tolerance" ? 100 : 1;
-      return option + ": " + given + " lies outside " + OptionValueText(name, a.low * scale) +
-             " … " + OptionValueText(name, a.high * scale);
+      return option + ": " + given + " lies outside " +
+             OptionRangeText(name, {a.low * scale, a.high * scale});
     }
   }
 }
@@ -128,7 +138,7 @@ Answer RunDesign(const Arguments& arguments) {
   if (words.size() > 2) throw UsageError{"unexpected word '" + words[2] + "'"};
   DesignQuery query;
   const int mode = query.mode = ReadMode(words[1]);
-  arguments.AllowOnly(AllowedOptions(kDesign), "'design'");
+  arguments.AllowOnly(kDesign, "'design'");
   if (arguments.Has("freq") && arguments.Has("period"))
     throw UsageError{"give --freq or --period, not both"};
   if (mode == 3 && (arguments.Has("rb-min") || arguments.Has("rb-max")))

@@ -1,10 +1,8 @@
 #include "cli/spread_svg.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
-#include <string_view>
 #include <vector>
 
 #include "cli/svg_picture.h"
@@ -53,24 +51,10 @@ void Panel(SvgPicture& svg, double top, const std::string& title, const FigureSp
            11.5, kPercentile, "middle");
 }
 
-// The number of an attribute of the root element, 0 when absent.
-double RootAttribute(const std::string& svg, std::string_view name) {
-  const size_t root = svg.find("<svg");
-  if (root == std::string::npos) return 0;
-  std::string key(" ");
-  key.append(name).append("=\"");
-  const size_t at = svg.find(key, root);
-  if (at == std::string::npos || at > svg.find('>', root)) return 0;
-  double value = 0;
-  const char* begin = svg.data() + at + key.size();
-  std::from_chars(begin, svg.data() + svg.size(), value);
-  return value;
-}
-
 }  // namespace
 
-std::string SpreadHistogramSvg(const SpreadResult& r) {
-  if (!r.ok() || r.timing.histogram.counts.empty()) return "";
+Svg HistogramPicture(const SpreadResult& r) {
+  if (!r.ok() || r.timing.histogram.counts.empty()) return {};
   const bool mono = r.mode == 3;
   SvgPicture svg;
   svg.Text(kLeft, 38,
@@ -81,16 +65,4 @@ std::string SpreadHistogramSvg(const SpreadResult& r) {
         [&r](double v) { return TimingText(r.mode, v); });
   if (!mono) Panel(svg, 56 + kPanelHeight, "duty", r.duty, DutyText);
   return svg.Finish(kWidth, (mono ? 1 : 2) * kPanelHeight + 56);
-}
-
-std::string SvgBeside(const std::string& left, const std::string& right) {
-  const double leftWidth = RootAttribute(left, "width");
-  const double width = leftWidth + RootAttribute(right, "width");
-  const double height = std::max(RootAttribute(left, "height"), RootAttribute(right, "height"));
-  auto nested = [](const std::string& svg, double x) {
-    const size_t root = svg.find("<svg") + 4;
-    return svg.substr(0, root) + " x=\"" + SvgNumber(x) + "\" y=\"0\"" + svg.substr(root);
-  };
-  return SvgRoot(width, height) + ">\n" + kSvgBackground + nested(left, 0) +
-         nested(right, leftWidth) + "</svg>\n";
 }

@@ -1,5 +1,6 @@
 #include "cli/svg_picture.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "cli/utf8_text.h"
@@ -33,6 +34,17 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
+// The white background every picture starts with.
+constexpr const char* kBackground = "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+
+// `<svg xmlns=… width=… height=… viewBox=…`, the tag left open for more
+// attributes.
+std::string SvgRoot(double width, double height) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgNumber(width) + "\" height=\"" +
+         SvgNumber(height) + "\" viewBox=\"0 0 " + SvgNumber(width) + " " + SvgNumber(height) +
+         "\"";
+}
+
 }  // namespace
 
 std::string SvgNumber(double value) {
@@ -45,12 +57,6 @@ std::string SvgNumber(double value) {
     if (text.back() == '.') text.pop_back();
   }
   return text == "-0" ? "0" : text;
-}
-
-std::string SvgRoot(double width, double height) {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgNumber(width) + "\" height=\"" +
-         SvgNumber(height) + "\" viewBox=\"0 0 " + SvgNumber(width) + " " + SvgNumber(height) +
-         "\"";
 }
 
 void SvgPicture::Text(double x, double y, const std::string& text, double size, const char* colour,
@@ -73,7 +79,17 @@ void SvgPicture::Rect(double x, double y, double width, double height, const std
       "\" height=\"" + SvgNumber(height) + "\" " + paint + "/>");
 }
 
-std::string SvgPicture::Finish(double width, double height, std::string_view defs) const {
-  return SvgRoot(width, height) + " font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n" +
-         std::string(defs) + kSvgBackground + body_ + "</svg>\n";
+Svg SvgPicture::Finish(double width, double height, std::string_view defs) const {
+  return {SvgRoot(width, height) + " font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n" +
+              std::string(defs) + kBackground + body_ + "</svg>\n",
+          width, height};
+}
+
+std::string SvgBeside(const Svg& left, const Svg& right) {
+  auto nested = [](const std::string& svg, double x) {
+    const size_t root = svg.find("<svg") + 4;
+    return svg.substr(0, root) + " x=\"" + SvgNumber(x) + "\" y=\"0\"" + svg.substr(root);
+  };
+  return SvgRoot(left.width + right.width, std::max(left.height, right.height)) + ">\n" +
+         kBackground + nested(left.text, 0) + nested(right.text, left.width) + "</svg>\n";
 }

@@ -9,9 +9,12 @@
 // A coordinate with at most two decimals, locale-free: "12.5", "0".
 std::string SvgNumber(double value);
 
-// `<svg xmlns=… width=… height=… viewBox=…`, the tag left open for more
-// attributes.
-std::string SvgRoot(double width, double height);
+// A finished picture: its text and its size.
+struct Svg {
+  std::string text;
+  double width = 0;
+  double height = 0;
+};
 
 // A picture built element by element, in drawing order.
 class SvgPicture {
@@ -26,11 +29,14 @@ class SvgPicture {
 
   // The whole picture in the common sans-serif face, `defs` before the
   // background.
-  std::string Finish(double width, double height, std::string_view defs = "") const;
+  Svg Finish(double width, double height, std::string_view defs = "") const;
 
  private:
   std::string body_;
 };
+
+// Two pictures side by side, tops aligned, in one picture.
+std::string SvgBeside(const Svg& left, const Svg& right);
 
 // The colours of the text: the titles and figures, and the labels.
 constexpr const char* kInk = "#111827";
@@ -38,6 +44,3 @@ constexpr const char* kMuted = "#4b5563";
 
 // The light box behind a trace or a histogram.
 constexpr const char* kPanelPaint = "fill=\"#f8fafc\" stroke=\"#e5e7eb\"";
-
-// The white background every picture starts with.
-constexpr const char* kSvgBackground = "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";

@@ -137,8 +137,8 @@ void TimeAxis(Picture& picture, double y, const TimingScene& scene) {
 
 // The output and the capacitor over the time axis; a monostable's trigger
 // input above them.
-std::string Draw(const TimingDiagram& d, const std::optional<TimingScene>& found) {
-  if (!found) return "";
+Svg Draw(const TimingDiagram& d, const std::optional<TimingScene>& found) {
+  if (!found) return {};
   const TimingScene& scene = *found;
   const bool mono = scene.monostable;
   Picture picture(scene.start, scene.end);
@@ -186,10 +186,7 @@ std::string Draw(const TimingDiagram& d, const std::optional<TimingScene>& found
 
 }  // namespace
 
-std::string TimingSvg(const TimingDiagram& diagram) {
-  return Draw(diagram, IdealScene(diagram.mode, diagram.ra, diagram.rb, diagram.c));
-}
-
-std::string TimingSvg(const TimingDiagram& diagram, const BuildParts& asBuilt) {
-  return Draw(diagram, AsBuiltScene({diagram.mode, diagram.ra, diagram.rb, diagram.c}, asBuilt));
+Svg TimingPicture(const TimingDiagram& d, const std::optional<BuildParts>& asBuilt) {
+  return Draw(d, asBuilt ? AsBuiltScene({d.mode, d.ra, d.rb, d.c}, *asBuilt)
+                         : IdealScene(d.mode, d.ra, d.rb, d.c));
 }

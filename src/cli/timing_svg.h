@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "cli/svg_picture.h"
 #include "design/as_built.h"
 
 // A circuit to draw: its mode, its parts in ohms and farads (rb unused in
@@ -22,5 +24,8 @@ struct TimingDiagram {
 // the capacitor swings between the real trip levels (and past them by the
 // timer's delays) on the curves the real parts give. Empty when the circuit
 // does not work.
-std::string TimingSvg(const TimingDiagram& diagram);
-std::string TimingSvg(const TimingDiagram& diagram, const BuildParts& asBuilt);
+Svg TimingPicture(const TimingDiagram& diagram, const std::optional<BuildParts>& asBuilt);
+// The ideal circuit's picture.
+inline std::string TimingSvg(const TimingDiagram& diagram) {
+  return TimingPicture(diagram, {}).text;
+}

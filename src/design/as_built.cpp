@@ -13,9 +13,10 @@ namespace {
 // and above what double precision can resolve in its solver:
 // - junction voltages to 1e-13 V: a thousandth of a microvolt, while a
 //   diode's current changes by 1 % for 0.26 mV;
-// - the Lambert W iteration stops at a Newton step of 1e-14 relative: the
-//   convergence is quadratic, so what is left is rounding (a tighter test
-//   can cycle between neighbouring doubles);
+// - the Lambert W iteration (Fritsch, Shafer and Crowley's, of fourth
+//   order) stops after a step of 1e-4 relative: what is left is of the
+//   order of its fourth power, rounding (against a residual worked out in
+//   extended precision, within 1e-15);
 // - the phase-time quadrature to 1e-9 relative (the grid's figures are
 //   checked to 3e-3, the search ranks by differences of 1e-6); should 256
 //   panels not get there, 1e-6 is still accepted and anything worse is a
@@ -36,7 +37,7 @@ namespace {
 //   thirtieth of the agreement with ngspice; the transient costs a
 //   millisecond, the phase integrals ten microseconds.
 constexpr double kJunctionTolerance = 1e-13;
-constexpr double kLambertTolerance = 1e-14;
+constexpr double kLambertStep = 1e-4;
 constexpr double kQuadratureTolerance = 1e-9;
 constexpr double kQuadratureFloor = 1e-6;
 constexpr double kSettledLatch = 1e-9;
@@ -96,8 +97,9 @@ constexpr double kZeroCelsius = 273.15;      // K
 // anything the circuit can carry, and the brackets below never go there.
 constexpr double kMaxExponent = 600;
 
-// w with w + ln w = L, i.e. the Lambert W of e^L, by Newton's method; NaN
-// when it does not converge.
+// w with w + ln w = L, i.e. the Lambert W of e^L, by the iteration of
+// Fritsch, Shafer and Crowley (two passes where Newton's method takes four);
+// NaN when it does not converge.
 double LambertWOfExp(double L) {
   if (L < -8) {
     // The series W(z) = z − z² + 3z³/2 − 8z⁴/3 + 125z⁵/24: with z < e⁻⁸ the
@@ -106,11 +108,12 @@ double LambertWOfExp(double L) {
     return z * (1 + z * (-1 + z * (1.5 + z * (-8.0 / 3 + z * 125.0 / 24))));
   }
   double w = L > 3 ? L - std::log(L) : std::log1p(std::exp(L));
-  for (int pass = 0; pass < 60; ++pass) {
-    const double step = (w + std::log(w) - L) * w / (1 + w);
-    const double next = std::max(w - step, w / 16);
-    if (std::fabs(next - w) <= kLambertTolerance * next) return next;
-    w = next;
+  for (int pass = 0; pass < 20; ++pass) {
+    const double z = L - std::log(w) - w;
+    const double q = 2 * (1 + w) * (1 + w + 2 * z / 3);
+    const double step = z / (1 + w) * (q - z) / (q - 2 * z);
+    w *= 1 + step;
+    if (std::fabs(step) <= kLambertStep) return w;
   }
   return std::numeric_limits<double>::quiet_NaN();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -796,8 +797,11 @@ std::vector<Candidate> WeighAll(const DesignTarget& target, const DesignSpace& s
     }
     missing.push_back(i);
   }
-  RunShares(CoresFor(missing.size()), [&](size_t first, size_t step) {
-    for (size_t m = first; m < missing.size(); m += step) {
+  // Each core takes the next transient as it finishes one: their costs
+  // differ tenfold.
+  std::atomic<size_t> next{0};
+  RunShares(CoresFor(missing.size()), [&](size_t, size_t) {
+    for (size_t m; (m = next.fetch_add(1)) < missing.size();) {
       const size_t i = missing[m];
       const std::array<float, 3> k = key(cells[i]);
       figures[i] = EvaluateAsBuilt({target.mode, k[0], k[1], k[2]}, parts);

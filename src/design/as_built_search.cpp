@@ -1377,11 +1377,15 @@ class StoredChargeSearch {
     bool proven = true;
     int spent = 0;
     for (;;) {
+      // A list longer than the space leaves the threshold infinite: the
+      // weighing ends with the combinations.
+      const bool pairsLeft = nextPair < entering.size();
+      if (!pairsLeft && kept.empty()) break;
       const double threshold = list_.Threshold();
-      const double pairLeast = nextPair < entering.size() ? entering[nextPair].least : kInfinity;
+      const double pairLeast = pairsLeft ? entering[nextPair].least : kInfinity;
       const double keptLeast = kept.empty() ? kInfinity : kept.front().low;
       if (!(std::min(pairLeast, keptLeast) <= threshold)) break;
-      if (pairLeast <= keptLeast) {
+      if (pairsLeft && pairLeast <= keptLeast) {
         // The next pairs ahead of every kept combination, bounded at once.
         std::vector<size_t> pairs;
         for (; nextPair < entering.size() && pairs.size() < kBoundedAtOnce &&

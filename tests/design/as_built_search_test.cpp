@@ -118,6 +118,20 @@ TEST(AsBuiltSearch, EqualsWeighingEveryCombinationOverRealDiodes) {
   }
 }
 
+// A list longer than the space holds: every working combination, ranked,
+// with the list's last rank never set.
+TEST(AsBuiltSearch, ListsTheWholeSpaceWhereItHoldsFewerThanAsked) {
+  const DesignSpace space = SpaceOf(2, Series::E3, 4800, 39000, Series::E3, 1.9e-9f, 8.4e-9f);
+  const BuildParts parts = Parts("NE555", "1N4001", 9);
+  const DesignTarget target{2, 62910, 45.8};
+  const std::vector<Candidate> every =
+      ExhaustiveSearch(target, space, 17, AsBuiltFigureModel(2, parts));
+  ASSERT_LT(every.size(), 17u);
+  ExpectSameRows(AsBuiltDesignSearch(target, space, 17, parts, nullptr, kProve), every);
+  ForgetAsBuiltSearches();
+  ExpectSameRows(AsBuiltDesignSearch(target, space, 17, parts), every);
+}
+
 // With small capacitors the diodes' stored charge rivals the capacitor's
 // swing (1N4001 at 100 pF more than doubles the period): the search bounds
 // those combinations by their neighbours' figures and still lists what

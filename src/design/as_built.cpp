@@ -1193,13 +1193,25 @@ void WithPhases(const AsBuiltCircuit& circuit, const BuildParts& parts, const Se
   }
 }
 
+// The capacitor's swing between the trip levels, volts.
+double Swing(const BuildParts& parts) {
+  return parts.timer.ThresholdVoltage(parts.vcc) - parts.timer.TriggerVoltage(parts.vcc);
+}
+
+// How many times ln 2 time constants of C·r a phase lasts, at least one: a
+// phase that ends near its stall feels every term of the reach more (the
+// transit time, and the transient's own error).
+double Stall(double phase, double c, double r) {
+  constexpr double kLn2 = 0.6931471805599453;
+  return std::max(1.0, phase / (c * r * kLn2));
+}
+
 }  // namespace
 
 bool StorageMatters(const AsBuiltCircuit& circuit, const BuildParts& parts) {
   const DiodePart& d = parts.diode;
   if (circuit.mode != 2 || !d.StoresCharge()) return false;
-  const double swing =
-      parts.timer.ThresholdVoltage(parts.vcc) - parts.timer.TriggerVoltage(parts.vcc);
+  const double swing = Swing(parts);
   const double current = parts.vcc / std::min(circuit.ra, circuit.rb);
   const double stored = d.cjo * parts.vcc + d.tt * current;
   return stored > kNegligibleStorage * circuit.c * swing;
@@ -1265,18 +1277,20 @@ StoredCharges StoredChargesOf(double ra, double rb, const BuildParts& parts) {
 namespace {
 
 // The reach without the first-order prediction, the most it takes over
-// phases anywhere within `phases` (seconds).
+// phases anywhere within `phases` (seconds); nothing can be said of a
+// phase that may be none.
 StoredChargeReach WideReach(const AsBuiltCircuit& circuit, const BuildParts& parts,
                             const PhaseBox& phases, const StoredCharges& charges) {
+  StoredChargeReach r;
+  if (!(phases.highLeast > 0 && phases.lowLeast > 0)) {
+    r.high = r.lowShorter = r.lowLonger = kInfinityReach;
+    return r;
+  }
   const DiodePart& d = parts.diode;
-  const double swing =
-      parts.timer.ThresholdVoltage(parts.vcc) - parts.timer.TriggerVoltage(parts.vcc);
+  const double swing = Swing(parts);
   const double c = circuit.c;
-  // A phase that ends near its stall (many time constants long) feels every
-  // term more: the transit time, and the transient's own error.
-  constexpr double kLn2 = 0.6931471805599453;
-  const double lowStall = std::max(1.0, phases.lowMost / (c * circuit.rb * kLn2));
-  const double highStall = std::max(1.0, phases.highMost / (c * circuit.ra * kLn2));
+  const double lowStall = Stall(phases.lowMost, c, circuit.rb);
+  const double highStall = Stall(phases.highMost, c, circuit.ra);
   const double lowTerms = (kTransitReach * d.tt / phases.lowLeast + kTransientReach) * lowStall;
   const double highTerms = (kTransitReach * d.tt / phases.highLeast + kTransientReach) * highStall;
   // The charge D1 gives up takes its own share of the swing off the low
@@ -1284,7 +1298,6 @@ StoredChargeReach WideReach(const AsBuiltCircuit& circuit, const BuildParts& par
   // factor's room beyond that share is capped: where that share is large,
   // 2.5 times it would say nothing.
   const double share = charges.fall / (c * swing);
-  StoredChargeReach r;
   r.lowShorter = std::min(kFallReach * share, share + kFallRoom) + lowTerms;
   r.lowLonger = kJunctionReach * d.cjo / c + lowTerms;
   r.high = kRiseReach * charges.rise / (c * swing) + highTerms;
@@ -1295,31 +1308,19 @@ StoredChargeReach WideReach(const AsBuiltCircuit& circuit, const BuildParts& par
 
 StoredChargeReach StoredChargeReachAtMost(const AsBuiltCircuit& circuit, const BuildParts& parts,
                                           const PhaseBox& phases, const StoredCharges& charges) {
-  StoredChargeReach r;
-  if (!(phases.highLeast > 0 && phases.lowLeast > 0)) {
-    r.high = r.lowShorter = r.lowLonger = kInfinityReach;
-    return r;
-  }
   return WideReach(circuit, parts, phases, charges);
 }
 
 StoredChargeReach StoredChargeReachOf(const AsBuiltCircuit& circuit, const BuildParts& parts,
                                       double high, double low, const StoredCharges& charges) {
   if (!StorageMatters(circuit, parts)) return {};
-  StoredChargeReach r;
-  if (!(high > 0 && low > 0)) {
-    r.high = r.lowShorter = r.lowLonger = kInfinityReach;
-    return r;
-  }
-  r = WideReach(circuit, parts, {high, high, low, low}, charges);
-  if (!charges.predicted) return r;
+  StoredChargeReach r = WideReach(circuit, parts, {high, high, low, low}, charges);
+  if (!charges.predicted || !(high > 0 && low > 0)) return r;
   const DiodePart& d = parts.diode;
-  const double swing =
-      parts.timer.ThresholdVoltage(parts.vcc) - parts.timer.TriggerVoltage(parts.vcc);
+  const double swing = Swing(parts);
   const double c = circuit.c;
-  constexpr double kLn2 = 0.6931471805599453;
-  const double lowStall = std::max(1.0, low / (c * circuit.rb * kLn2));
-  const double highStall = std::max(1.0, high / (c * circuit.ra * kLn2));
+  const double lowStall = Stall(low, c, circuit.rb);
+  const double highStall = Stall(high, c, circuit.ra);
   // Where the first-order shift holds, the low phase lies within its
   // measured reach of it, and neither phase needs the wide room for the
   // transit time.

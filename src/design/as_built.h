@@ -97,7 +97,7 @@ struct AsBuiltFigures {
   double thresholdVoltage = 0;
   double triggerVoltage = 0;
   // Where the diodes' stored charge is integrated, the transient's steps:
-  // what the evaluation cost (about 0.4 μs each); 0 elsewhere.
+  // what the evaluation cost (about 0.3 μs each); 0 elsewhere.
   int transientSteps = 0;
 
   bool Works() const { return status == AsBuiltStatus::Oscillates; }

@@ -29,7 +29,7 @@ FigureModel AsBuiltFigureModel(int mode, const BuildParts& parts);
 // values per decade.
 //
 // One exception, for the front ends' sake: in mode 2 with diodes that store
-// charge every full evaluation is a transient of 0.2–3 ms, and the proof
+// charge every full evaluation is a transient of 0.1–1.5 ms, and the proof
 // weighs every combination the bound on the stored charge cannot rule out:
 // a few hundred with 1N4148 over E24 × E6, thousands with slow diodes or
 // at the ends of the range. The search then weighs at most
@@ -48,12 +48,13 @@ struct AsBuiltSearchReport {
   // of the list is among them, so its figures need no transient again.
   std::map<std::array<float, 3>, AsBuiltFigures> weighed;
 };
-// Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 106
-// transients, 37 kHz with any duty 344; 0.02–0.12 s on two cores). A
-// transient's cost varies a hundredfold with the diode and the circuit, so
-// the weighing also stops once the transients, the seeds' included, have
-// taken kStoredChargeSteps steps (about 0.4 μs each: a second's work,
-// half that on two cores), so that no command takes more than two.
+// Enough to prove the usual targets with 1N4148 (1 kHz at 60 % takes 117
+// transients, 37 kHz with any duty 357, the seeds' included; 0.02–0.05 s on
+// two cores). A transient's cost varies a hundredfold with the diode and the
+// circuit, so the weighing also stops once the transients, the seeds'
+// included, have taken kStoredChargeSteps steps (about 0.3 μs each: under a
+// second's work, half that on two cores), so that no command takes more
+// than one.
 inline constexpr int kStoredChargeBudget = 1000;
 inline constexpr long long kStoredChargeSteps = 2'500'000;
 std::vector<Candidate> AsBuiltDesignSearch(const DesignTarget& target, const DesignSpace& space,

@@ -626,7 +626,7 @@ constexpr double kBareTolerance = kCorrectionTolerance / 100;
 // extremes, each cause alone again.
 constexpr int kScreenedBoards = 1600;
 // Boards a batch weighs by the model where stored charge counts and no
-// interpolant meets its tolerance: at 0.2–3 ms a transient, shared among
+// interpolant meets its tolerance: at 0.1–1.5 ms a transient, shared among
 // the cores, under a second even with the slowest listed diode (a command
 // answers within two seconds).
 constexpr int kModelBoards = 500;

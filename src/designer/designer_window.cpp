@@ -56,7 +56,7 @@ namespace {
 // once the typing pauses.
 constexpr int kTypingPauseMs = 15;
 // After a search that took longer than kSlowSearchMs (ranking as built
-// with slow diodes runs up to a second or two) the next waits for a pause
+// with slow diodes runs up to half a second) the next waits for a pause
 // as long as it took, up to kLongestPauseMs, so that a number typed at a
 // person's pace is searched once, not at every key.
 constexpr qint64 kSlowSearchMs = 100;
